@@ -1,0 +1,79 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace App {
+
+namespace {
+template <class T>
+T Number(const std::string& option, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end)
+        throw std::invalid_argument(option + ": expected a number, got \"" + text + "\"");
+    return value;
+}
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "usage: bridgeherd [options]\n"
+           "  --headless            no window, no audio device, null renderer\n"
+           "  --offscreen           real rendering without a visible window\n"
+           "  --fullscreen          fill the screen\n"
+           "  --data-dir DIR        persistent data folder (preferences, log, cache)\n"
+           "  --seed N              seed of the shared random generator\n"
+           "  --level N             start at level N\n"
+           "  --fixed-dt S          game clock step per frame (headless default 1/60)\n"
+           "  --frames N            stop after N frames\n"
+           "  --autoplay[=MODE]     the built-in player: perfect | good | miss-at=K | random\n"
+           "  --levels N            with --autoplay: stop after N finished levels\n"
+           "  --script FILE         timed input, one line each\n"
+           "  --report FILE         JSON report of the run\n"
+           "  --dump-level FILE     JSON of every laid-out level\n"
+           "  --screenshot FILE     PNG of the last frame\n"
+           "  --help                this text\n";
+}
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
+    CommandLine c;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string inlineValue;
+        bool hasInline = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInline = true;
+        }
+        auto value = [&]() -> std::string {
+            if (hasInline) return inlineValue;
+            if (i + 1 >= args.size()) throw std::invalid_argument(arg + ": expected a value after it");
+            return args[++i];
+        };
+        if (arg == "--headless") c.headless = true;
+        else if (arg == "--offscreen") c.offscreen = true;
+        else if (arg == "--fullscreen") c.fullscreen = true;
+        else if (arg == "--help" || arg == "-h") c.help = true;
+        else if (arg == "--data-dir") c.dataDir = value();
+        else if (arg == "--seed") c.seed = Number<uint32_t>(arg, value());
+        else if (arg == "--level") c.level = Number<int>(arg, value());
+        else if (arg == "--fixed-dt") {
+            const float dt = Number<float>(arg, value());
+            if (!(dt > 0.f && dt <= 1.f)) throw std::invalid_argument("--fixed-dt: expected seconds in (0, 1]");
+            c.fixedDt = dt;
+        } else if (arg == "--frames") c.frames = Number<int64_t>(arg, value());
+        else if (arg == "--autoplay") c.autoplay = hasInline ? inlineValue : std::string("perfect");
+        else if (arg == "--levels") c.levels = Number<int>(arg, value());
+        else if (arg == "--script") c.script = value();
+        else if (arg == "--report") c.report = value();
+        else if (arg == "--dump-level") c.dumpLevel = value();
+        else if (arg == "--screenshot") c.screenshot = value();
+        else throw std::invalid_argument("unknown option \"" + args[i] + "\" (see --help)");
+    }
+    if (c.headless && c.offscreen) throw std::invalid_argument("--headless and --offscreen exclude each other");
+    return c;
+}
+
+}  // namespace App

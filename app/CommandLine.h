@@ -1,0 +1,30 @@
+// The options of the bridgeherd program. Parse errors name the option and what was expected.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct CommandLine {
+    bool headless = false;
+    bool offscreen = false;
+    bool fullscreen = false;
+    bool help = false;
+    std::string dataDir;
+    std::optional<uint32_t> seed;
+    std::optional<int> level;
+    std::optional<float> fixedDt;
+    std::optional<int64_t> frames;
+    std::optional<std::string> autoplay;    // mode; "perfect" when given without one
+    std::optional<int> levels;
+    std::string script, report, dumpLevel, screenshot;
+
+    // Throws std::invalid_argument with a message for the user.
+    static CommandLine Parse(const std::vector<std::string>& args);
+    static const char* Usage();
+};
+
+}  // namespace App

@@ -1,0 +1,44 @@
+# Third-party libraries, all from Debian packages (scripts/setup installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(glm REQUIRED)
+find_package(fmt REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(utf8cpp REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(Bullet REQUIRED)
+find_package(SDL2 REQUIRED)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+
+# Header-only libraries without CMake packages.
+add_library(asio_headers INTERFACE)
+target_compile_definitions(asio_headers INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(asio_headers INTERFACE Threads::Threads)
+
+add_library(stb_headers INTERFACE)
+target_include_directories(stb_headers SYSTEM INTERFACE /usr/include/stb)
+
+add_library(tweeny_headers INTERFACE)
+find_path(TWEENY_INCLUDE_DIR tweeny.h PATH_SUFFIXES tweeny REQUIRED)
+target_include_directories(tweeny_headers SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR})
+
+add_library(bullet_libs INTERFACE)
+target_include_directories(bullet_libs SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(bullet_libs INTERFACE ${BULLET_LIBRARIES})
+
+if(BH_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(BH_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# Warnings for our own code only.
+add_library(bh_warnings INTERFACE)
+target_compile_options(bh_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wno-restrict)
+if(BH_WERROR)
+  target_compile_options(bh_warnings INTERFACE -Werror)
+endif()

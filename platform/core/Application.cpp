@@ -1,0 +1,81 @@
+#include "platform/core/Application.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace Engine {
+
+namespace {
+struct AppState {
+    int targetFrameRate = -1;
+    bool runInBackground = false;
+    bool focused = true;
+    bool quitting = false;
+    std::string persistent;
+    std::string dataPath;
+    int width = 540, height = 960, sleepTimeout = Screen::SystemSetting;
+};
+AppState& S() {
+    static AppState s;
+    return s;
+}
+
+std::string DefaultDataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share";
+    return std::filesystem::temp_directory_path().string();
+}
+
+std::string DefaultDataPath() {
+    if (const char* env = std::getenv("BRIDGEHERD_ASSETS"); env && *env) return env;
+#ifdef BH_ASSET_DIR
+    return BH_ASSET_DIR;
+#else
+    return "assets";
+#endif
+}
+}  // namespace
+
+const std::string& Application::identifier() { static const std::string id = "com.mirabo.bridgeherd"; return id; }
+const std::string& Application::productName() { static const std::string n = "Bridge Herd"; return n; }
+const std::string& Application::version() { static const std::string v = "1.0.0"; return v; }
+RuntimePlatform Application::platform() { return RuntimePlatform::LinuxPlayer; }
+bool Application::isMobilePlatform() { return false; }
+
+int Application::targetFrameRate() { return S().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps <= 0 ? -1 : fps; }
+bool Application::runInBackground() { return S().runInBackground; }
+void Application::SetRunInBackground(bool v) { S().runInBackground = v; }
+bool Application::isFocused() { return S().focused; }
+void Application::SetFocused(bool f) { S().focused = f; }
+
+const std::string& Application::persistentDataPath() {
+    AppState& s = S();
+    if (s.persistent.empty()) s.persistent = DefaultDataHome() + "/" + identifier();
+    std::error_code ec;
+    std::filesystem::create_directories(s.persistent, ec);
+    return s.persistent;
+}
+void Application::SetPersistentDataPath(std::string path) { S().persistent = std::move(path); }
+
+const std::string& Application::dataPath() {
+    if (S().dataPath.empty()) S().dataPath = DefaultDataPath();
+    return S().dataPath;
+}
+void Application::SetDataPath(std::string path) { S().dataPath = std::move(path); }
+std::string Application::streamingAssetsPath() { return dataPath() + "/streaming"; }
+std::string Application::temporaryCachePath() { return persistentDataPath() + "/cache"; }
+
+void Application::Quit() { S().quitting = true; }
+bool Application::isQuitting() { return S().quitting; }
+void Application::ResetQuit() { S().quitting = false; }
+
+int Screen::width() { return S().width; }
+int Screen::height() { return S().height; }
+void Screen::SetSize(int w, int h) { S().width = w; S().height = h; }
+float Screen::dpi() { return 160.f; }
+int Screen::sleepTimeout() { return S().sleepTimeout; }
+void Screen::SetSleepTimeout(int v) { S().sleepTimeout = v; }
+
+}  // namespace Engine

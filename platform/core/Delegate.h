@@ -1,0 +1,154 @@
+// Callbacks with identity, and multicast events built on them.
+// A Delegate made from an object and a member function equals any other made from the same pair;
+// one made from a callable equals its own copies. That is what unsubscribing and de-duplicating need.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+namespace detail {
+uint64_t NextDelegateId();
+}
+
+template <class Signature>
+class Delegate;
+
+template <class R, class... Args>
+class Delegate<R(Args...)> {
+public:
+    Delegate() = default;
+    Delegate(std::nullptr_t) {}
+
+    // A callable (lambda, std::function): identity is this construction, shared by copies.
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> &&
+                                                std::is_invocable_r_v<R, F&, Args...>>>
+    Delegate(F f) : m_Function(std::move(f)), m_CallableId(detail::NextDelegateId()) {}
+
+    // An object and one of its member functions: identity is the pair.
+    template <class T>
+    Delegate(T* target, R (T::*method)(Args...))
+        : m_Function([target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); }),
+          m_Target(target) {
+        static_assert(sizeof(method) <= sizeof(m_Method));
+        std::memcpy(m_Method.data(), &method, sizeof(method));
+    }
+
+    R operator()(Args... args) const { return m_Function(std::forward<Args>(args)...); }
+    explicit operator bool() const { return static_cast<bool>(m_Function); }
+    const void* target() const { return m_Target; }
+
+    friend bool operator==(const Delegate& a, const Delegate& b) {
+        if (!a.m_Function || !b.m_Function) return !a.m_Function && !b.m_Function;
+        if (a.m_CallableId || b.m_CallableId) return a.m_CallableId == b.m_CallableId;
+        return a.m_Target == b.m_Target && a.m_Method == b.m_Method;
+    }
+
+private:
+    std::function<R(Args...)> m_Function;
+    const void* m_Target = nullptr;
+    std::array<unsigned char, 16> m_Method{};
+    uint64_t m_CallableId = 0;   // 0 for member-function delegates
+};
+
+// Multicast list, main thread. Subscribing and unsubscribing inside a callback is safe: a callback
+// added during an invocation waits for the next one, a removed one is skipped.
+template <class... Args>
+class Event {
+public:
+    using Handler = Delegate<void(Args...)>;
+
+    // --- Subscription ----------------------------------------------------------------------
+    void Subscribe(Handler handler) { if (handler) m_Handlers.push_back(std::move(handler)); }
+    void Unsubscribe(const Handler& handler) {   // removes the last matching entry
+        for (size_t i = m_Handlers.size(); i-- > 0;) {
+            if (m_Handlers[i] == handler) {
+                if (m_Depth > 0) { m_Handlers[i] = Handler{}; m_Dirty = true; }
+                else m_Handlers.erase(m_Handlers.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+    Event& operator+=(Handler h) { Subscribe(std::move(h)); return *this; }
+    Event& operator-=(const Handler& h) { Unsubscribe(h); return *this; }
+    void Clear() {
+        if (m_Depth > 0) { for (auto& h : m_Handlers) h = Handler{}; m_Dirty = true; }
+        else m_Handlers.clear();
+    }
+
+    // --- Queries and raising ----------------------------------------------------------------
+    bool Contains(const Handler& h) const {
+        for (const auto& x : m_Handlers) if (x && x == h) return true;
+        return false;
+    }
+    size_t Count() const {
+        size_t n = 0;
+        for (const auto& x : m_Handlers) n += static_cast<bool>(x);
+        return n;
+    }
+    bool Empty() const { return Count() == 0; }
+    void Invoke(Args... args) {
+        const size_t count = m_Handlers.size();
+        ++m_Depth;
+        struct Guard { Event* e; ~Guard() { if (--e->m_Depth == 0 && e->m_Dirty) e->Compact(); } } guard{this};
+        for (size_t i = 0; i < count && i < m_Handlers.size(); ++i) {
+            if (m_Handlers[i]) m_Handlers[i](args...);
+        }
+    }
+    void operator()(Args... args) { Invoke(args...); }
+
+private:
+    void Compact() {
+        std::erase_if(m_Handlers, [](const Handler& h) { return !h; });
+        m_Dirty = false;
+    }
+    std::vector<Handler> m_Handlers;
+    int m_Depth = 0;
+    bool m_Dirty = false;
+};
+
+// Multicast list that any thread may subscribe to and raise: the list is copy-on-write behind an
+// atomic pointer, so raising never waits for a subscriber and sees one consistent list.
+template <class... Args>
+class AtomicEvent {
+public:
+    using Handler = Delegate<void(Args...)>;
+    using List = std::vector<Handler>;
+
+    void Subscribe(Handler handler) {
+        Update([&](List& list) { list.push_back(handler); });
+    }
+    void Unsubscribe(const Handler& handler) {
+        Update([&](List& list) {
+            for (size_t i = list.size(); i-- > 0;)
+                if (list[i] == handler) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(i)); return; }
+        });
+    }
+    void Clear() { m_List.store(nullptr); }
+    bool Empty() const { auto l = m_List.load(); return !l || l->empty(); }
+    size_t Count() const { auto l = m_List.load(); return l ? l->size() : 0; }
+    void Invoke(Args... args) const {
+        const std::shared_ptr<const List> list = m_List.load();
+        if (!list) return;
+        for (const auto& h : *list) h(args...);
+    }
+
+private:
+    template <class Edit>
+    void Update(Edit edit) {
+        std::shared_ptr<const List> current = m_List.load();
+        for (;;) {
+            auto next = std::make_shared<List>(current ? *current : List{});
+            edit(*next);
+            if (m_List.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) return;
+        }
+    }
+    std::atomic<std::shared_ptr<const List>> m_List;
+};
+
+}  // namespace Engine

@@ -1,0 +1,222 @@
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Invoker.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Engine {
+
+namespace {
+struct Hook {
+    uint64_t id;
+    int order;
+    Delegate<void()> call;
+};
+
+struct PendingDestroy {
+    ObjectId object;
+    double due;
+};
+
+struct LoopState {
+    std::vector<Behaviour*> behaviours;               // creation order; nullptr where one was removed
+    bool behavioursHaveHoles = false;
+    std::vector<Ref<Behaviour>> startQueue;
+    std::vector<Ref<Behaviour>> startBatch;           // scratch for the Start stage
+    std::array<std::vector<Hook>, static_cast<size_t>(FrameStage::Count)> hooks;
+    std::vector<PendingDestroy> destroyQueue;
+    std::vector<ObjectId> destroyNow;                 // scratch
+    uint64_t nextHookId = 1;
+    bool inFrame = false;
+    Event<> onReset;
+};
+LoopState& S() {
+    static LoopState s;
+    return s;
+}
+
+template <class F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    } catch (...) {
+        Debug::LogException(std::string_view("unknown exception"));
+    }
+}
+
+void RunHooks(FrameStage stage) {
+    auto& list = S().hooks[static_cast<size_t>(stage)];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Delegate<void()> call = list[i].call;   // a hook may add or remove hooks
+        Guarded([&] { call(); });
+    }
+}
+
+// Calls `method` on every started, active and enabled behaviour that existed when the pass began.
+template <void (Behaviour::*Method)()>
+void CallBehaviours() {
+    auto& list = S().behaviours;
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = list[i];
+        if (!b || !b->started() || !b->isActiveAndEnabled()) continue;
+        try {
+            (b->*Method)();
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+        } catch (...) {
+            Debug::LogException(std::string_view("unknown exception"));
+        }
+    }
+}
+
+}  // namespace
+
+void FrameLoop::RunStarts() {
+    LoopState& s = S();
+    // Behaviours enabled during a Start wait for the next frame's Start stage.
+    s.startBatch.swap(s.startQueue);
+    for (const Ref<Behaviour>& ref : s.startBatch) {
+        Behaviour* b = ref.Get();
+        if (!b) continue;
+        b->m_StartQueued = false;
+        if (b->m_Started || !b->isActiveAndEnabled()) continue;
+        b->m_Started = true;
+        Guarded([&] { b->Start(); });
+    }
+    s.startBatch.clear();
+}
+
+namespace {
+void ProcessDestroyQueue() {
+    LoopState& s = S();
+    if (s.destroyQueue.empty()) return;
+    const double now = Time::time();
+    s.destroyNow.clear();
+    std::erase_if(s.destroyQueue, [&](const PendingDestroy& p) {
+        if (p.due > now + 1e-7) return false;
+        s.destroyNow.push_back(p.object);
+        return true;
+    });
+    for (ObjectId id : s.destroyNow)
+        if (Object* o = ObjectTable::Resolve(id)) Object::DestroyImmediate(o);
+}
+
+}  // namespace
+
+void FrameLoop::CompactBehaviours() {
+    LoopState& s = S();
+    if (!s.behavioursHaveHoles) return;
+    size_t out = 0;
+    for (Behaviour* b : s.behaviours) {
+        if (!b) continue;
+        b->m_LoopIndex = static_cast<int>(out);
+        s.behaviours[out++] = b;
+    }
+    s.behaviours.resize(out);
+    s.behavioursHaveHoles = false;
+}
+
+void FrameLoop::Step(float unscaledDeltaTime, double realtime) {
+    LoopState& s = S();
+    MainThread::Bind();
+    s.inFrame = true;
+    Time::BeginFrame(unscaledDeltaTime, realtime >= 0 ? realtime : static_cast<double>(Time::unscaledTime()) + unscaledDeltaTime);
+    SceneManager::ProcessPendingLoads();
+    Debug::FlushToMainThread();
+    RunHooks(FrameStage::Input);
+
+    while (Time::NextFixedStepDue()) {
+        Time::BeginFixedStep();
+        CallBehaviours<&Behaviour::FixedUpdate>();
+        RunHooks(FrameStage::PhysicsStep);
+        Time::EndFixedStep();
+    }
+
+    RunStarts();
+    CallBehaviours<&Behaviour::Update>();
+    CoroutineRunner::ResumeAfterUpdate();
+    Invoker::RunDue();
+    RunHooks(FrameStage::Tweens);
+    RunHooks(FrameStage::Animators);
+    CallBehaviours<&Behaviour::LateUpdate>();
+    RunHooks(FrameStage::PostLateUpdate);
+    RunHooks(FrameStage::Render);
+    CoroutineRunner::ResumeEndOfFrame();
+    RunHooks(FrameStage::EndOfFrame);
+    ProcessDestroyQueue();
+    CompactBehaviours();
+    s.inFrame = false;
+}
+
+bool FrameLoop::inFrame() { return S().inFrame; }
+
+uint64_t FrameLoop::AddHook(FrameStage stage, Delegate<void()> hook, int order) {
+    LoopState& s = S();
+    auto& list = s.hooks[static_cast<size_t>(stage)];
+    const uint64_t id = s.nextHookId++;
+    auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
+    list.insert(at, Hook{id, order, std::move(hook)});
+    return id;
+}
+
+void FrameLoop::RemoveHook(uint64_t id) {
+    for (auto& list : S().hooks)
+        std::erase_if(list, [id](const Hook& h) { return h.id == id; });
+}
+
+void FrameLoop::CallOnGUI() { CallBehaviours<&Behaviour::OnGUI>(); }
+
+size_t FrameLoop::behaviourCount() {
+    size_t n = 0;
+    for (Behaviour* b : S().behaviours) n += b != nullptr;
+    return n;
+}
+
+void FrameLoop::ScheduleDestroy(Object* object, float delay) {
+    S().destroyQueue.push_back({object->id(), static_cast<double>(Time::time()) + std::max(0.f, delay)});
+}
+
+void FrameLoop::Register(Behaviour* b) {
+    LoopState& s = S();
+    b->m_LoopIndex = static_cast<int>(s.behaviours.size());
+    s.behaviours.push_back(b);
+}
+
+void FrameLoop::Unregister(Behaviour* b) {
+    LoopState& s = S();
+    if (b->m_LoopIndex >= 0 && static_cast<size_t>(b->m_LoopIndex) < s.behaviours.size() && s.behaviours[static_cast<size_t>(b->m_LoopIndex)] == b) {
+        s.behaviours[static_cast<size_t>(b->m_LoopIndex)] = nullptr;
+        s.behavioursHaveHoles = true;
+    }
+    b->m_LoopIndex = -1;
+}
+
+void FrameLoop::QueueStart(Behaviour* b) {
+    if (b->m_StartQueued) return;
+    b->m_StartQueued = true;
+    S().startQueue.push_back(b);
+}
+
+void FrameLoop::Reset() {
+    LoopState& s = S();
+    SceneManager::Reset();
+    CoroutineRunner::Reset();
+    Invoker::Reset();
+    s.destroyQueue.clear();
+    s.startQueue.clear();
+    CompactBehaviours();
+    Time::Reset();
+    s.onReset.Invoke();
+}
+
+Event<>& FrameLoop::onReset() { return S().onReset; }
+
+}  // namespace Engine

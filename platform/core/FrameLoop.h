@@ -1,0 +1,58 @@
+// The frame loop. One Step is one frame, in this order:
+//   input → fixed steps (FixedUpdate, physics hooks) → Start → Update → coroutines → invokes →
+//   tweens → animators → LateUpdate → post-late hooks (audio) → render (3D, UI, GUI) →
+//   end-of-frame coroutines → deferred destruction.
+// Engine modules plug into the stages with hooks; behaviours are called in creation order.
+#pragma once
+
+#include "platform/core/Delegate.h"
+
+#include <cstdint>
+
+namespace Engine {
+
+class Behaviour;
+
+enum class FrameStage {
+    Input,          // hosts and the input module apply queued events
+    PhysicsStep,    // inside each fixed step, after FixedUpdate
+    Tweens,
+    Animators,
+    PostLateUpdate, // audio, layout
+    Render,         // ordered: 3D (0), UI canvas (100), immediate GUI (200)
+    EndOfFrame,     // after end-of-frame coroutines, before deferred destruction
+    Count
+};
+
+class FrameLoop {
+public:
+    // --- Stepping --------------------------------------------------------------------------
+    static void Step(float unscaledDeltaTime, double realtime = -1.0);   // realtime < 0: unscaled game time
+    static bool inFrame();
+
+    // --- Hooks -----------------------------------------------------------------------------
+    // Returns an id for RemoveHook. Lower order runs first within a stage.
+    static uint64_t AddHook(FrameStage stage, Delegate<void()> hook, int order = 0);
+    static void RemoveHook(uint64_t id);
+
+    // --- For modules -----------------------------------------------------------------------
+    static void CallOnGUI();                              // the GUI render hook calls OnGUI of active behaviours
+    static size_t behaviourCount();
+    static void ScheduleDestroy(class Object* object, float delay);
+
+    // Clears every scene, behaviour, coroutine and invoke, and the clock (tests, hosts). Hooks stay;
+    // modules with state of their own (physics world, tweens) clear it in onReset.
+    static void Reset();
+    static Event<>& onReset();
+
+private:
+    friend class Behaviour;
+    friend class Component;
+    static void Register(Behaviour* b);
+    static void Unregister(Behaviour* b);
+    static void QueueStart(Behaviour* b);
+    static void RunStarts();
+    static void CompactBehaviours();
+};
+
+}  // namespace Engine

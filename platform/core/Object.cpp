@@ -1,0 +1,73 @@
+#include "platform/core/Object.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Log.h"
+
+namespace Engine {
+
+namespace {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+struct Table {
+    std::vector<Slot> slots{Slot{}};   // slot 0 is never used, so ObjectId{} is empty
+    std::vector<uint32_t> free;
+    size_t live = 0;
+};
+Table& T() {
+    static Table t;
+    return t;
+}
+}  // namespace
+
+ObjectId ObjectTable::Register(Object* object) {
+    Table& t = T();
+    uint32_t index;
+    if (!t.free.empty()) {
+        index = t.free.back();
+        t.free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(t.slots.size());
+        t.slots.push_back({});
+    }
+    t.slots[index].object = object;
+    ++t.live;
+    return {index, t.slots[index].generation};
+}
+
+void ObjectTable::Unregister(ObjectId id) {
+    Table& t = T();
+    if (id.index == 0 || id.index >= t.slots.size()) return;
+    Slot& slot = t.slots[id.index];
+    if (slot.generation != id.generation) return;
+    slot.object = nullptr;
+    if (++slot.generation == 0) slot.generation = 1;
+    t.free.push_back(id.index);
+    --t.live;
+}
+
+Object* ObjectTable::Resolve(ObjectId id) {
+    const Table& t = T();
+    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
+    const Slot& slot = t.slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+size_t ObjectTable::LiveCount() { return T().live; }
+
+Object::Object(std::string name) : m_Name(std::move(name)), m_Id(ObjectTable::Register(this)) {}
+
+Object::~Object() { ObjectTable::Unregister(m_Id); }
+
+void Object::Destroy(Object* object, float delaySeconds) {
+    if (!object || object->m_PendingDestroy) return;
+    object->m_PendingDestroy = true;
+    FrameLoop::ScheduleDestroy(object, delaySeconds);
+}
+
+void Object::DestroyImmediate(Object* object) {
+    if (!object) return;
+    object->DestroyNow();
+}
+
+}  // namespace Engine

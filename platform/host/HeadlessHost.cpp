@@ -1,0 +1,70 @@
+#include "platform/host/HeadlessHost.h"
+#include "platform/core/Application.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/MainThread.h"
+#include "platform/input/Input.h"
+
+#include <cmath>
+
+namespace Engine {
+
+HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
+
+HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
+    MainThread::Bind();
+    if (m_Options.resetWorld) FrameLoop::Reset();
+    Input::Reset();
+    Screen::SetSize(m_Options.width, m_Options.height);
+    Application::ResetQuit();
+}
+
+HeadlessHost::~HeadlessHost() {
+    if (m_Options.resetWorld) FrameLoop::Reset();
+    Input::Reset();
+}
+
+void HeadlessHost::Step(int frames) {
+    for (int i = 0; i < frames && !Application::isQuitting(); ++i) {
+        FrameLoop::Step(m_Options.fixedDeltaTime);
+        ++m_Frames;
+    }
+}
+
+void HeadlessHost::RunFor(float seconds) {
+    Step(static_cast<int>(std::ceil(seconds / m_Options.fixedDeltaTime - 1e-4f)));
+}
+
+bool HeadlessHost::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+void HeadlessHost::Press(Vector2 p) {
+    Input::QueueMouseMove(p);
+    Input::QueueMouseButton(0, true);
+    Input::QueueTouch(0, TouchPhase::Began, p);
+}
+
+void HeadlessHost::Release(Vector2 p) {
+    Input::QueueMouseMove(p);
+    Input::QueueMouseButton(0, false);
+    Input::QueueTouch(0, TouchPhase::Ended, p);
+}
+
+void HeadlessHost::Tap(Vector2 p) {
+    Press(p);
+    Step();
+    Release(p);
+}
+
+void HeadlessHost::Key(std::string_view name) {
+    const KeyCode k = KeyCodeFromName(name);
+    Input::QueueKey(k, true);
+    Step();
+    Input::QueueKey(k, false);
+}
+
+}  // namespace Engine

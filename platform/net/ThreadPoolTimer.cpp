@@ -1,0 +1,77 @@
+#include "platform/net/ThreadPoolTimer.h"
+#include "platform/net/IoPool.h"
+
+#include <asio/steady_timer.hpp>
+
+#include <mutex>
+
+namespace Engine {
+
+// Shared with the pending waits, so a tick that outlives its timer object finds a stopped state.
+struct ThreadPoolTimer::State : std::enable_shared_from_this<ThreadPoolTimer::State> {
+    explicit State(Tick t) : tick(std::move(t)), timer(IoPool::context()) {}
+
+    std::mutex lock;                  // guards timer, generation, period
+    std::mutex tickLock;              // one tick at a time
+    Tick tick;
+    asio::steady_timer timer;
+    std::chrono::microseconds period{1};
+    uint64_t generation = 0;          // advanced by every Start and Stop; a wait of an older one is dropped
+    bool running = false;
+
+    void Arm(asio::steady_timer::time_point at, uint64_t gen) {
+        timer.expires_at(at);
+        timer.async_wait([self = shared_from_this(), gen](const std::error_code& ec) {
+            if (!ec) self->Fire(gen);
+        });
+    }
+
+    void Fire(uint64_t gen) {
+        {
+            std::lock_guard guard(lock);
+            if (gen != generation || !running) return;
+        }
+        {
+            std::lock_guard guard(tickLock);
+            {
+                std::lock_guard g(lock);
+                if (gen != generation || !running) return;
+            }
+            tick();
+        }
+        std::lock_guard guard(lock);
+        if (gen != generation || !running) return;
+        auto next = timer.expiry() + period;
+        const auto now = asio::steady_timer::clock_type::now();
+        if (next < now) next = now;   // fell behind: don't burst to catch up
+        Arm(next, gen);
+    }
+};
+
+ThreadPoolTimer::ThreadPoolTimer(Tick tick) : m_State(std::make_shared<State>(std::move(tick))) {}
+
+ThreadPoolTimer::~ThreadPoolTimer() { Stop(); }
+
+void ThreadPoolTimer::Start(std::chrono::microseconds dueTime, std::chrono::microseconds period) {
+    std::lock_guard guard(m_State->lock);
+    m_State->timer.cancel();
+    m_State->period = std::max(period, std::chrono::microseconds(1));
+    m_State->running = true;
+    const uint64_t gen = ++m_State->generation;
+    m_State->Arm(asio::steady_timer::clock_type::now() + dueTime, gen);
+}
+
+void ThreadPoolTimer::Stop() {
+    std::lock_guard guard(m_State->lock);
+    if (!m_State->running) return;
+    m_State->running = false;
+    ++m_State->generation;
+    m_State->timer.cancel();
+}
+
+bool ThreadPoolTimer::running() const {
+    std::lock_guard guard(m_State->lock);
+    return m_State->running;
+}
+
+}  // namespace Engine

@@ -1,0 +1,39 @@
+// Fixture: an empty headless world per test, stepped at a fixed 1/60 s, console log quiet.
+// Log lines are captured so tests can assert on the texts the code writes.
+#pragma once
+
+#include "platform/core/Log.h"
+#include "platform/host/HeadlessHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Testing {
+
+struct LogLine {
+    std::string message;
+    Engine::LogType type;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void Step(int frames = 1) { host->Step(frames); }
+    void RunFor(float seconds) { host->RunFor(seconds); }
+    bool Logged(const std::string& message) const;                        // exact line
+    bool Logged(const std::string& message, Engine::LogType type) const;
+    int CountLogged(const std::string& message) const;
+
+    std::unique_ptr<Engine::HeadlessHost> host;
+    std::vector<LogLine> logs;
+
+private:
+    Engine::Debug::Handler m_Capture;
+};
+
+}  // namespace Testing
