@@ -1,0 +1,54 @@
+// A 2D image on the GPU (and in memory, for the null backend and pixel reads).
+// The UI toolkit makes its font atlases and generated sprites with it; materials sample it.
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/math/Color.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+enum class FilterMode { Point, Bilinear };
+enum class WrapMode { Clamp, Repeat };
+
+class Texture : public Object {
+public:
+    Texture(int width, int height);                       // RGBA8, transparent black
+    ~Texture() override;
+
+    // --- Loading ---------------------------------------------------------------------------
+    // PNG/JPEG through stb_image; throws std::system_error (unreadable) or std::runtime_error (bad image).
+    static std::shared_ptr<Texture> LoadFromFile(const std::string& path);
+    static std::shared_ptr<Texture> LoadFromMemory(const uint8_t* data, size_t size, const std::string& nameForErrors);
+
+    // --- Pixels ----------------------------------------------------------------------------
+    int width() const { return m_Width; }
+    int height() const { return m_Height; }
+    void SetPixels(const std::vector<Color32>& pixels);  // row 0 is the bottom row; size must be width*height
+    void SetPixels(const uint8_t* rgba, size_t byteCount);
+    void SetPixel(int x, int y, Color32 c);
+    Color32 GetPixel(int x, int y) const;
+    const std::vector<Color32>& pixels() const { return m_Pixels; }
+    void Resize(int width, int height);                  // clears the pixels
+    void Apply() { ++m_Version; }                        // after SetPixel calls: upload on next use
+
+    // --- Sampling settings -----------------------------------------------------------------
+    FilterMode filterMode = FilterMode::Bilinear;
+    WrapMode wrapMode = WrapMode::Clamp;
+
+    // --- For render backends ---------------------------------------------------------------
+    uint64_t version() const { return m_Version; }        // bumps with every pixel change
+    uint32_t backendHandle = 0;                           // owned by the active backend
+    uint64_t uploadedVersion = 0;
+
+private:
+    int m_Width, m_Height;
+    std::vector<Color32> m_Pixels;
+    uint64_t m_Version = 1;
+};
+
+}  // namespace Engine
