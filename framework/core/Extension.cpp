@@ -1,0 +1,88 @@
+#include "framework/core/Extension.h"
+
+#include <fmt/format.h>
+#include <openssl/evp.h>
+
+#include <stdexcept>
+#include <system_error>
+
+namespace Framework {
+
+namespace {
+// The byte as the system has always shown it: signed, except that 128 stays 128.
+int ShownByte(uint8_t b) { return b > 128 ? b - 256 : b; }
+
+// MD5 fetched once: an implicit fetch on every digest would cost more than the digest of a short text.
+const EVP_MD* Md5() {
+    static const EVP_MD* md = [] {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        return fetched ? fetched : EVP_md5();
+    }();
+    return md;
+}
+}  // namespace
+
+std::string Extension::ToString(std::span<const uint8_t> bytes) {
+    std::string text;
+    text.reserve(2 + bytes.size() * 5);
+    text += '[';
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) text += ", ";
+        fmt::format_to(std::back_inserter(text), "{}", ShownByte(bytes[i]));
+    }
+    text += ']';
+    return text;
+}
+
+std::string Extension::GetDataUnit(uint64_t byteCount, std::string_view format) {
+    double x = static_cast<double>(byteCount);
+    size_t index = 0;
+    // The last unit is never passed, even by a count no 64-bit integer can hold.
+    while (index + 1 < s_DataUnits.size() && x >= static_cast<double>(DATA_HEX)) {
+        x *= 0.0009765625;
+        ++index;
+    }
+    try {
+        return fmt::format(fmt::runtime(fmt::format("{{:{}}}", format)), x) + std::string(s_DataUnits[index]);
+    } catch (const fmt::format_error& e) {
+        throw std::invalid_argument(fmt::format("GetDataUnit: bad number format \"{}\" ({})", format, e.what()));
+    }
+}
+
+std::string Extension::ToMD5(std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &size, Md5(), nullptr) != 1)
+        throw std::system_error(std::make_error_code(std::errc::not_supported), "ToMD5: OpenSSL has no MD5");
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex(size * 2u, '0');
+    for (unsigned int i = 0; i < size; ++i) {
+        hex[2 * i] = kHex[digest[i] >> 4];
+        hex[2 * i + 1] = kHex[digest[i] & 0xF];
+    }
+    return hex;
+}
+
+bool Extension::IsArrayType(std::string_view keyword) { return keyword.find(TYPE_ARRAY) != std::string_view::npos; }
+
+std::string_view Extension::GetElementName(std::string_view keyword) {
+    return IsArrayType(keyword) ? keyword.substr(0, keyword.size() - 2) : keyword;
+}
+
+std::optional<ValueType> Extension::GetType(std::string_view keyword) {
+    // Only trailing bracket pairs make an array: "int[]]]" names nothing, rather than int[][].
+    int rank = 0;
+    while (keyword.ends_with(TYPE_ARRAY)) {
+        keyword.remove_suffix(TYPE_ARRAY.size());
+        if (++rank > ValueType::kMaxRank) return std::nullopt;
+    }
+    for (const auto& [name, kind] : s_TypeMap) {
+        if (name != keyword) continue;
+        ValueType type(kind);
+        for (int i = 0; i < rank; ++i) type = ValueType::ArrayOf(type);
+        return type;
+    }
+    return std::nullopt;
+}
+
+}  // namespace Framework

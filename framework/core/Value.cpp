@@ -1,0 +1,99 @@
+#include "framework/core/Value.h"
+
+#include <fmt/format.h>
+#include <utf8.h>
+
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+
+namespace Framework {
+
+namespace {
+// Floats hash by value: every NaN alike, -0 like +0, so equal values hash equal.
+template <class F>
+size_t FloatHash(F f) {
+    if (std::isnan(f)) return 0x7ff8'0000u;
+    if (f == F(0)) return 0;
+    return std::hash<F>{}(f);
+}
+
+template <class F>
+bool FloatEqual(F a, F b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+size_t Mix(size_t seed, size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+
+std::string CodeUnitText(char16_t unit) {
+    std::string out;
+    try {
+        const char16_t units[1] = {unit};
+        utf8::utf16to8(units, units + 1, std::back_inserter(out));
+    } catch (const utf8::exception&) {   // a lone surrogate has no text of its own
+        out = "\xEF\xBF\xBD";
+    }
+    return out;
+}
+}  // namespace
+
+Value Value::MakeArray(ValueType elementType, std::vector<Value> items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto t = items[i].type();
+        if (!t || *t != elementType)
+            throw std::invalid_argument(fmt::format("Value::MakeArray: item {} is {}, not {}", i,
+                                                    t ? t->keyword() : std::string("none"), elementType.keyword()));
+    }
+    Value v;
+    v.m_Data.emplace<Array>(Array{elementType, std::move(items)});
+    return v;
+}
+
+std::optional<ValueType> Value::type() const {
+    if (isNone()) return std::nullopt;
+    if (const Array* a = TryGet<Array>()) return ValueType::ArrayOf(a->elementType);
+    return ValueType(static_cast<ValueKind>(m_Data.index() - 1));
+}
+
+bool operator==(const Value& a, const Value& b) {
+    if (a.m_Data.index() != b.m_Data.index()) return false;
+    if (const float* f = a.TryGet<float>()) return FloatEqual(*f, b.Get<float>());
+    if (const double* d = a.TryGet<double>()) return FloatEqual(*d, b.Get<double>());
+    return a.m_Data == b.m_Data;   // arrays compare their element type, then items with this operator
+}
+
+size_t Value::Hash() const {
+    const size_t seed = m_Data.index();
+    return std::visit(
+        [seed](const auto& v) -> size_t {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return seed;
+            else if constexpr (std::is_floating_point_v<T>) return Mix(seed, FloatHash(v));
+            else if constexpr (std::is_same_v<T, Array>) {
+                size_t h = Mix(seed, v.elementType.Hash());
+                for (const Value& item : v.items) h = Mix(h, item.Hash());
+                return h;
+            } else return Mix(seed, std::hash<T>{}(v));
+        },
+        m_Data);
+}
+
+std::string Value::ToString() const {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return {};
+            else if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
+            else if constexpr (std::is_same_v<T, char16_t>) return CodeUnitText(v);
+            else if constexpr (std::is_same_v<T, std::string>) return v;
+            else if constexpr (std::is_same_v<T, Array>) {
+                std::string text = "[";
+                for (size_t i = 0; i < v.items.size(); ++i) {
+                    if (i > 0) text += ", ";
+                    text += v.items[i].ToString();
+                }
+                return text + "]";
+            } else return fmt::format("{}", v);   // int8_t prints as a number: fmt formats signed char as one
+        },
+        m_Data);
+}
+
+}  // namespace Framework
