@@ -3,6 +3,7 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
 
 #include <cmath>
 
@@ -12,6 +13,7 @@ HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 
 HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
     MainThread::Bind();
+    Graphics::Install();
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
     Screen::SetSize(m_Options.width, m_Options.height);

@@ -1,0 +1,263 @@
+#include "platform/render/Graphics.h"
+#include "platform/core/Application.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/UIDrawList.h"
+#include "platform/render/WaterPlane.h"
+#include "platform/render/null/NullBackend.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+namespace Engine {
+
+void RegisterRenderComponents();   // RenderComponents.cpp
+
+namespace {
+
+// One mesh sub-mesh to draw with one material, before batching.
+struct DrawItem {
+    uint64_t key;                   // opaque: state order; transparent: far to near
+    const Mesh* mesh;
+    const Material* material;
+    int subMesh;
+    const Matrix4x4* model;         // into the transform's cache or the immediate list
+    Color tint;
+};
+
+struct ImmediateDraw {
+    const Mesh* mesh;
+    const Material* material;
+    int subMesh;
+    Matrix4x4 model;
+    Color tint;
+};
+
+struct GraphicsState {
+    std::unique_ptr<RenderBackend> backend = std::make_unique<NullBackend>();
+    bool installed = false;
+    bool batching = true;
+    bool inFrame = false;
+    bool warnedUIOutsideFrame = false;
+    int framesRendered = 0;
+    RenderFrame frame;
+    std::vector<Camera*> cameras;               // this frame's, in depth order
+    std::vector<DrawItem> opaque, transparent;  // one camera's, reused
+    std::vector<ImmediateDraw> immediate;       // DrawMesh calls since the last render
+};
+
+GraphicsState& S() {
+    static GraphicsState s;
+    return s;
+}
+
+// Opaque order: queue, then lit/unlit program, then material, then mesh, so equal pairs sit together.
+uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int subMesh) {
+    const uint64_t queue = static_cast<uint64_t>(std::clamp(m.renderQueue + 512, 0, 1023));
+    const uint64_t program = (m.shading == Shading::Lit ? 0u : 1u) | (m.doubleSided ? 2u : 0u);
+    const uint64_t meshKey = (reinterpret_cast<uintptr_t>(&mesh) >> 4) & 0xFFFFF;   // tie-break only
+    return queue << 54 | program << 52 | (static_cast<uint64_t>(m.sortKey()) & 0xFFFFFF) << 28 |
+           meshKey << 8 | static_cast<uint64_t>(subMesh & 0xFF);
+}
+
+// Transparent order: queue, then farther first; the depth is the float's bits (positive floats sort as integers).
+uint64_t TransparentKey(const Material& m, float distance) {
+    const uint64_t queue = static_cast<uint64_t>(std::clamp(m.renderQueue + 512, 0, 1023));
+    float inverted = 1e9f - std::clamp(distance, 0.f, 1e9f);   // nearer: larger: later
+    uint32_t bits;
+    std::memcpy(&bits, &inverted, sizeof bits);
+    return queue << 54 | static_cast<uint64_t>(bits) << 8;
+}
+
+void AddItem(GraphicsState& s, const Mesh* mesh, const Material* material, int subMesh, const Matrix4x4* model,
+             Color tint, const Vector3& cameraPosition) {
+    if (material->transparent) {
+        const float distance = Vectors::Distance(Vector3((*model)[3]), cameraPosition);
+        s.transparent.push_back({TransparentKey(*material, distance), mesh, material, subMesh, model, tint});
+    } else {
+        s.opaque.push_back({OpaqueKey(*material, *mesh, subMesh), mesh, material, subMesh, model, tint});
+    }
+}
+
+void GatherRenderers(GraphicsState& s, const Camera& camera, const Vector3& cameraPosition) {
+    for (MeshRenderer* r : MeshRenderer::active()) {
+        if (!r->enabled()) continue;
+        const GameObject* go = r->gameObject();
+        if (!(camera.cullingMask & (1 << (go->layer() & 31)))) continue;
+        const MeshFilter* filter = r->GetComponent<MeshFilter>();
+        const Mesh* mesh = filter ? filter->mesh() : nullptr;
+        if (!mesh || mesh->vertexCount() == 0 || r->sharedMaterials.empty()) continue;
+        const Matrix4x4* model = &go->transform()->localToWorldMatrix();
+        const int materials = static_cast<int>(r->sharedMaterials.size());
+        for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
+            const Material* material = r->sharedMaterials[static_cast<size_t>(std::min(sub, materials - 1))].get();
+            if (!material || mesh->GetTriangles(sub).empty()) continue;
+            AddItem(s, mesh, material, sub, model, Color::White(), cameraPosition);
+        }
+    }
+    for (const ImmediateDraw& d : s.immediate) AddItem(s, d.mesh, d.material, d.subMesh, &d.model, d.tint, cameraPosition);
+}
+
+// Sorted items to batches: runs of one mesh, sub-mesh and material become one instanced draw.
+uint32_t EmitBatches(GraphicsState& s, std::vector<DrawItem>& items) {
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    RenderFrame& f = s.frame;
+    const uint32_t before = static_cast<uint32_t>(f.batches.size());
+    for (const DrawItem& item : items) {
+        const uint32_t instance = static_cast<uint32_t>(f.instances.size());
+        f.instances.push_back({*item.model, item.tint});
+        if (s.batching && f.batches.size() > before) {
+            DrawBatch& last = f.batches.back();
+            if (last.mesh == item.mesh && last.material == item.material && last.subMesh == item.subMesh) {
+                ++last.instanceCount;
+                continue;
+            }
+        }
+        f.batches.push_back({item.mesh, item.material, item.subMesh, instance, 1});
+    }
+    return static_cast<uint32_t>(f.batches.size()) - before;
+}
+
+void FillLighting(FrameLighting& lighting) {
+    lighting.look = RenderSettings::current();
+    lighting.time = Time::time();
+    if (const Light* sun = Light::sun()) {
+        lighting.lightDirection = Vectors::Normalized(sun->transform()->forward());
+        const float i = std::max(0.f, sun->intensity);
+        lighting.lightColor = Color(sun->color.r * i, sun->color.g * i, sun->color.b * i, 1.f);
+    } else {
+        lighting.lightDirection = Vector3(0.f, -1.f, 0.f);
+        lighting.lightColor = Color(0.f, 0.f, 0.f, 1.f);
+    }
+}
+
+void RenderScene() {
+    GraphicsState& s = S();
+    RenderFrame& f = s.frame;
+    f.Clear();
+    f.width = Screen::width();
+    f.height = Screen::height();
+    FillLighting(f.lighting);
+
+    s.cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    std::stable_sort(s.cameras.begin(), s.cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    for (Camera* camera : s.cameras) {
+        CameraView view;
+        view.view = camera->worldToCameraMatrix();
+        view.projection = camera->projectionMatrix();
+        view.position = camera->transform()->position();
+        view.viewportX = static_cast<int>(std::lround(camera->rect.x * static_cast<float>(f.width)));
+        view.viewportY = static_cast<int>(std::lround(camera->rect.y * static_cast<float>(f.height)));
+        view.viewportWidth = camera->pixelWidth();
+        view.viewportHeight = camera->pixelHeight();
+        view.clearColor = camera->clearFlags == CameraClearFlags::Skybox || camera->clearFlags == CameraClearFlags::SolidColor;
+        view.clearDepth = camera->clearFlags != CameraClearFlags::Nothing;
+        view.drawSky = camera->clearFlags == CameraClearFlags::Skybox;
+        view.background = camera->backgroundColor;
+
+        s.opaque.clear();
+        s.transparent.clear();
+        GatherRenderers(s, *camera, view.position);
+        view.firstOpaque = static_cast<uint32_t>(f.batches.size());
+        view.opaqueCount = EmitBatches(s, s.opaque);
+        view.firstTransparent = static_cast<uint32_t>(f.batches.size());
+        view.transparentCount = EmitBatches(s, s.transparent);
+
+        view.firstWater = static_cast<uint32_t>(f.water.size());
+        for (WaterPlane* w : WaterPlane::active()) {
+            if (!w->enabled() || !(camera->cullingMask & (1 << (w->gameObject()->layer() & 31)))) continue;
+            f.water.push_back({w, w->mesh(), w->transform()->localToWorldMatrix()});
+        }
+        view.waterCount = static_cast<uint32_t>(f.water.size()) - view.firstWater;
+        f.cameras.push_back(view);
+    }
+
+    s.backend->BeginFrame(f.width, f.height);
+    s.inFrame = true;
+    s.backend->Render(f);
+    s.immediate.clear();
+}
+
+void FinishFrame() {
+    GraphicsState& s = S();
+    if (!s.inFrame) return;
+    s.backend->EndFrame();
+    s.inFrame = false;
+    ++s.framesRendered;
+}
+
+}  // namespace
+
+void Graphics::Install() {
+    GraphicsState& s = S();
+    if (s.installed) return;
+    s.installed = true;
+    RegisterRenderComponents();
+    FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&RenderScene), 0);
+    FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&FinishFrame), 1000);
+    FrameLoop::onReset().Subscribe(Delegate<void()>([] {
+        RenderSettings::Reset();
+        S().immediate.clear();
+    }));
+}
+
+void Graphics::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    GraphicsState& s = S();
+    s.backend = backend ? std::move(backend) : std::make_unique<NullBackend>();
+    s.inFrame = false;
+}
+
+RenderBackend& Graphics::backend() { return *S().backend; }
+
+void Graphics::DrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model, Color tint, int subMesh) {
+    if (subMesh < 0 || subMesh >= mesh.subMeshCount())
+        throw std::out_of_range("Graphics::DrawMesh: sub-mesh " + std::to_string(subMesh) + " of " + std::to_string(mesh.subMeshCount()));
+    if (mesh.GetTriangles(subMesh).empty()) return;
+    S().immediate.push_back({&mesh, &material, subMesh, model, tint});
+}
+
+void Graphics::DrawUI(const UIDrawList& list) {
+    GraphicsState& s = S();
+    if (!s.inFrame) {
+        if (!s.warnedUIOutsideFrame) Debug::LogWarning("Graphics::DrawUI: called outside the render stage; nothing drawn");
+        s.warnedUIOutsideFrame = true;
+        return;
+    }
+    s.backend->DrawUI(list);
+}
+
+bool Graphics::batching() { return S().batching; }
+void Graphics::SetBatching(bool enabled) { S().batching = enabled; }
+const RenderStats& Graphics::stats() { return S().backend->stats(); }
+int Graphics::framesRendered() { return S().framesRendered; }
+
+bool Graphics::ReadPixels(std::vector<Color32>& out, int& width, int& height) { return S().backend->ReadPixels(out, width, height); }
+
+void Graphics::SaveScreenshot(const std::string& path) {
+    std::vector<Color32> pixels;
+    int w = 0, h = 0;
+    if (!ReadPixels(pixels, w, h) || w <= 0 || h <= 0)
+        throw std::runtime_error("Graphics::SaveScreenshot: no rendered frame to save (headless renders nothing)");
+    // PNG rows go top to bottom; ours go bottom to top.
+    errno = 0;
+    stbi_flip_vertically_on_write(1);
+    const int ok = stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
+    stbi_flip_vertically_on_write(0);
+    if (!ok) throw std::system_error(errno ? errno : EIO, std::generic_category(), "cannot write screenshot \"" + path + "\"");
+}
+
+}  // namespace Engine
