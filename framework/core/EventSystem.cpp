@@ -1,0 +1,71 @@
+#include "framework/core/EventSystem.h"
+
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Log.h"
+
+#include <fmt/format.h>
+
+namespace Framework {
+
+EventSystem::EventSystem() { Engine::FrameLoop::onReset().Subscribe({this, &EventSystem::OnWorldReset}); }
+
+void EventSystem::Register(int id, const Callback& onCallback) {
+    if (!onCallback) {
+        Engine::Debug::LogError(fmt::format(fmt::runtime(LOG_CALLBACK_NULL), id));
+        return;
+    }
+    EventObject& entry = instance().m_CallbackMap[id];
+    entry.callback.Unsubscribe(onCallback);
+    entry.callback.Subscribe(onCallback);
+}
+
+void EventSystem::Cancel(int id, const Callback& onCallback) {
+    if (!onCallback) {
+        Engine::Debug::LogError(fmt::format(fmt::runtime(LOG_CALLBACK_NULL), id));
+        return;
+    }
+    auto& map = instance().m_CallbackMap;
+    if (auto it = map.find(id); it != map.end()) it->second.callback.Unsubscribe(onCallback);
+}
+
+void EventSystem::Clear(int id) {
+    auto& map = instance().m_CallbackMap;
+    if (auto it = map.find(id); it != map.end()) it->second.callback.Clear();
+}
+
+void EventSystem::SetCache(int id, bool isCache) {
+    EventObject& entry = instance().m_CallbackMap[id];
+    entry.isCache = isCache;
+    if (isCache) return;
+    if (entry.callback.Empty()) {
+        entry.cacheQueue.clear();
+        return;
+    }
+    // Each message leaves the queue before delivery, so a subscriber that broadcasts, or switches
+    // caching again, sees a consistent queue; caching switched back on keeps the rest queued.
+    while (!entry.isCache && !entry.cacheQueue.empty()) {
+        std::any msg = std::move(entry.cacheQueue.front());
+        entry.cacheQueue.pop_front();
+        entry.callback.Invoke(msg);
+    }
+}
+
+void EventSystem::Broadcast(int id, const std::any& msg) {
+    onBroadcastEvent.Invoke(id, msg);
+    auto& map = instance().m_CallbackMap;
+    const auto it = map.find(id);
+    if (it == map.end()) {
+        Engine::Debug::Log(fmt::format(fmt::runtime(LOG_GET), id));
+        return;
+    }
+    EventObject& entry = it->second;
+    if (entry.isCache) entry.cacheQueue.push_back(msg);
+    else entry.callback.Invoke(msg);
+}
+
+bool EventSystem::HasEvent(int id) {
+    const auto& map = instance().m_CallbackMap;
+    return map.find(id) != map.end();
+}
+
+}  // namespace Framework

@@ -1,0 +1,59 @@
+// Integer-keyed message routing: callbacks register for an event id and receive every message
+// broadcast to it. An id can cache: its messages are held back and delivered, in order, when
+// caching is switched off. A global listener hears every broadcast first.
+// Main thread, except subscribing to onBroadcastEvent, which any thread may do.
+#pragma once
+
+#include "framework/core/ObjectCallback.h"
+#include "framework/core/Singleton.h"
+#include "platform/core/Delegate.h"
+
+#include <any>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
+
+namespace Framework {
+
+class EventSystem : public Singleton<EventSystem> {
+public:
+    static constexpr std::string_view LOG_CALLBACK_NULL = "Event callback {0} is null.";
+    static constexpr std::string_view LOG_GET = "Can't find out event callback:{0}.";
+
+    using Callback = ObjectCallback;
+
+    // One known event id. Entries are never removed once made.
+    struct EventObject {
+        Engine::Event<const std::any&> callback;   // subscribers, in subscription order
+        bool isCache = false;                      // while true, broadcasts are queued
+        std::deque<std::any> cacheQueue;           // held-back messages, oldest first
+    };
+
+    // Told of every broadcast (id, message) before the id's own subscribers.
+    using BroadcastHandler = Engine::Delegate<void(int, const std::any&)>;
+    static inline Engine::AtomicEvent<int, const std::any&> onBroadcastEvent;
+
+    // --- Subscribers -----------------------------------------------------------------------
+    // Subscribes once: a callback already registered for the id moves to the end.
+    static void Register(int id, const Callback& onCallback);
+    static void Cancel(int id, const Callback& onCallback);       // the entry stays
+    static void Clear(int id);                                    // drops subscribers; cache stays
+
+    // --- Messages --------------------------------------------------------------------------
+    // Switching caching off delivers the held-back messages now, oldest first, or discards them
+    // when the id has no subscribers.
+    static void SetCache(int id, bool isCache);
+    static void Broadcast(int id, const std::any& msg);
+    static bool HasEvent(int id);                                 // an entry exists, subscribers or not
+
+    // Made on first use. A reset of the engine's world (FrameLoop::Reset) forgets every entry,
+    // since the subscribers belonged to that world.
+    EventSystem();
+
+private:
+    void OnWorldReset() { m_CallbackMap.clear(); }
+
+    std::unordered_map<int, EventObject> m_CallbackMap;           // entries keep their address
+};
+
+}  // namespace Framework
