@@ -1,13 +1,30 @@
 // bridgeherd: command line, host choice, scene list.
 #include "app/CommandLine.h"
+#include "app/DemoScene.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/WindowHost.h"
+#include "platform/render/Graphics.h"
 
 #include <cstdio>
 #include <exception>
+#include <memory>
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "bridgeherd: %s\n", message.c_str());
+    return 1;
+}
+
+// Headless and offscreen runs stop by themselves; a window runs until it is closed.
+constexpr int64_t kHeadlessFrames = 600;
+constexpr int64_t kOffscreenFrames = 60;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     App::CommandLine options;
@@ -21,18 +38,40 @@ int main(int argc, char** argv) {
         std::fputs(App::CommandLine::Usage(), stdout);
         return 0;
     }
+    if (options.headless && !options.screenshot.empty())
+        return Fail("--screenshot needs rendering: use it with --offscreen or a window, not --headless");
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     if (options.seed) Engine::Random::InitState(*options.seed);
 
-    // Only the headless host exists so far; the windowed and offscreen hosts come with rendering.
-    if (!options.headless)
-        std::fprintf(stderr, "bridgeherd: the game is not built yet; running the engine headless.\n");
-    Engine::HeadlessHost::Options hostOptions;
-    if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
-    Engine::HeadlessHost host(hostOptions);
-    const int64_t frames = options.frames.value_or(600);
-    host.Step(static_cast<int>(frames));
-    std::printf("bridgeherd: ran %lld frames (%.2f s of game time)\n", static_cast<long long>(host.framesRun()),
-                static_cast<double>(Engine::Time::time()));
-    return 0;
+    try {
+        if (options.headless) {
+            Engine::HeadlessHost::Options hostOptions;
+            if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
+            Engine::HeadlessHost host(hostOptions);
+            App::BuildDemoScene();
+            host.Step(static_cast<int>(options.frames.value_or(kHeadlessFrames)));
+            std::printf("bridgeherd: ran %lld frames headless (%.2f s of game time)\n", static_cast<long long>(host.framesRun()),
+                        static_cast<double>(Engine::Time::time()));
+            return 0;
+        }
+
+        Engine::WindowHost::Options hostOptions;
+        hostOptions.offscreen = options.offscreen;
+        hostOptions.fullscreen = options.fullscreen;
+        // Offscreen runs are unpaced: without a fixed step their game clock would crawl.
+        if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
+        else if (options.offscreen) hostOptions.fixedDeltaTime = 1.f / 60.f;
+        Engine::WindowHost host(hostOptions);
+        App::BuildDemoScene();
+        std::optional<int64_t> frames = options.frames;
+        if (!frames && options.offscreen) frames = kOffscreenFrames;
+        host.Run(frames);
+        if (!options.screenshot.empty()) Engine::Graphics::SaveScreenshot(options.screenshot);
+        std::printf("bridgeherd: ran %lld frames %s (%.2f s of game time; first frame presented after %.0f ms)\n",
+                    static_cast<long long>(host.framesRun()), options.offscreen ? "offscreen" : "in a window",
+                    static_cast<double>(Engine::Time::time()), host.firstPresentSeconds() * 1000.0);
+        return 0;
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
 }

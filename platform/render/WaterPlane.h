@@ -22,13 +22,13 @@ public:
     int cells = 96;                     // grid cells per edge (waves bend the sheet between them)
 
     // --- Waves -----------------------------------------------------------------------------
-    float waveHeight = 0.18f;           // crest above rest, world units
+    float waveHeight = 0.28f;           // crest above rest, world units
     float waveLength = 7.f;             // world units between crests
     float waveSpeed = 0.6f;             // world units per second
 
     // --- Colours ---------------------------------------------------------------------------
-    Color deepColor{0.11f, 0.45f, 0.66f, 0.92f};       // alpha: opacity
-    Color shallowColor{0.26f, 0.71f, 0.80f, 0.92f};    // at the crests and toward the horizon
+    Color deepColor{0.05f, 0.33f, 0.58f, 0.90f};       // alpha: opacity
+    Color shallowColor{0.16f, 0.60f, 0.74f, 0.90f};    // toward the crests
     Color highlightColor{1.f, 1.f, 1.f, 0.55f};        // sun glints; alpha: strength
 
     // --- For the renderer ------------------------------------------------------------------

@@ -1,0 +1,61 @@
+// Runs the frame loop in an SDL2 window with an OpenGL 3.3 core context, or offscreen (SDL's
+// offscreen video driver: real GL, no display). Window events become Engine::Input events; frames
+// are paced by Application::targetFrameRate in a window and run unpaced offscreen.
+#pragma once
+
+#include "platform/math/Vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Engine {
+
+class WindowHost {
+public:
+    struct Options {
+        int width = 540;                        // portrait by default
+        int height = 960;
+        bool fullscreen = false;
+        bool offscreen = false;                 // no visible window; needs no display
+        bool resizable = true;
+        std::string title = "Bridge Herd";
+        std::optional<float> fixedDeltaTime;    // game clock step per frame; unset: real time
+        int msaaSamples = 4;                    // anti-aliasing of the scene target
+        bool resetWorld = true;                 // start from an empty world (and leave one behind)
+    };
+
+    // Opens the window and GL context and makes the GL backend current. Throws std::runtime_error
+    // with a one-line message for the user if there is no display or no usable GL.
+    explicit WindowHost(Options options);
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // --- Running ---------------------------------------------------------------------------
+    void Step(int frames = 1);                          // events, one frame, present, pacing; stops on quit
+    void Run(std::optional<int64_t> maxFrames = {});    // until the window closes, Application::Quit or maxFrames
+    int64_t framesRun() const { return m_Frames; }
+    bool offscreen() const { return m_Options.offscreen; }
+    Vector2Int drawableSize() const;
+
+    // --- Startup figures -------------------------------------------------------------------
+    double firstPresentSeconds() const { return m_FirstPresent; }   // from construction to the first present; 0 before
+
+    // --- Input injection for tests (same as the headless host) ------------------------------
+    void Press(Vector2 pixels);
+    void Release(Vector2 pixels);
+
+private:
+    struct Impl;
+    void PumpEvents();
+    void Present();
+    void Pace();
+    Options m_Options;
+    std::unique_ptr<Impl> m;
+    int64_t m_Frames = 0;
+    double m_FirstPresent = 0.0;
+};
+
+}  // namespace Engine

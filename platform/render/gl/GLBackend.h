@@ -1,0 +1,43 @@
+// The OpenGL 3.3 core backend (through libepoxy). Needs a current GL context, which the window and
+// offscreen hosts make. Frames are drawn into an offscreen target (multisampled if asked), so the
+// last frame can be read back at any time; EndFrame copies it to the window's framebuffer.
+#pragma once
+
+#include "platform/render/RenderBackend.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class GLBackend final : public RenderBackend {
+public:
+    struct Options {
+        int msaaSamples = 4;          // 0 or 1: no multisampling
+    };
+
+    explicit GLBackend(Options options);   // throws std::runtime_error if a program fails to build
+    GLBackend() : GLBackend(Options{}) {}
+    ~GLBackend() override;                  // frees every GPU object; the context must still be current
+
+    // --- RenderBackend ---------------------------------------------------------------------
+    void BeginFrame(int width, int height) override;
+    void Render(const RenderFrame& frame) override;
+    void DrawUI(const UIDrawList& list) override;
+    void EndFrame() override;
+    void ReleaseMesh(Mesh& mesh) override;
+    void ReleaseTexture(Texture& texture) override;
+    bool ReadPixels(std::vector<Color32>& out, int& width, int& height) override;
+    const RenderStats& stats() const override;
+    GraphicsDeviceInfo deviceInfo() const override;
+    bool drawsPixels() const override { return true; }
+
+    int msaaSamples() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace Engine
