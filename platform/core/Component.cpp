@@ -2,6 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Log.h"
 
 namespace Engine {
@@ -17,19 +18,6 @@ void Component::SetEnabled(bool enabled) {
     m_Enabled = enabled;
     RefreshActive();
 }
-
-namespace {
-template <class F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogException(std::string_view("unknown exception"));
-    }
-}
-}  // namespace
 
 void Component::RefreshActive() {
     if (!m_GameObject || m_Destroyed) return;

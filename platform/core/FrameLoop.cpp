@@ -1,5 +1,6 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Invoker.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
@@ -38,17 +39,6 @@ struct LoopState {
 LoopState& S() {
     static LoopState s;
     return s;
-}
-
-template <class F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogException(std::string_view("unknown exception"));
-    }
 }
 
 void RunHooks(FrameStage stage) {

@@ -1,5 +1,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 
@@ -94,11 +95,11 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
 void GameObject::RemoveComponent(Component* c) {
     if (c->m_EnableCalled) {
         c->m_EnableCalled = false;
-        try { c->OnDisable(); } catch (const std::exception& e) { Debug::LogException(e); }
+        Guarded([c] { c->OnDisable(); });
     }
     if (c->m_Awoken && !c->m_Destroyed) {
         c->m_Destroyed = true;
-        try { c->OnDestroy(); } catch (const std::exception& e) { Debug::LogException(e); }
+        Guarded([c] { c->OnDestroy(); });
     }
     c->m_Destroyed = true;
     for (auto it = m_Components.begin(); it != m_Components.end(); ++it) {
@@ -112,7 +113,7 @@ void GameObject::CallDisableInSubtree() {
         Component* c = m_Components[i].get();
         if (!c->m_EnableCalled) continue;
         c->m_EnableCalled = false;
-        try { c->OnDisable(); } catch (const std::exception& e) { Debug::LogException(e); }
+        Guarded([c] { c->OnDisable(); });
     }
     for (size_t i = 0; i < m_Transform->m_Children.size(); ++i) m_Transform->m_Children[i]->gameObject()->CallDisableInSubtree();
 }
@@ -122,7 +123,7 @@ void GameObject::CallDestroyInSubtree() {
         Component* c = m_Components[i].get();
         if (!c->m_Awoken || c->m_Destroyed) continue;
         c->m_Destroyed = true;
-        try { c->OnDestroy(); } catch (const std::exception& e) { Debug::LogException(e); }
+        Guarded([c] { c->OnDestroy(); });
     }
     for (size_t i = 0; i < m_Transform->m_Children.size(); ++i) m_Transform->m_Children[i]->gameObject()->CallDestroyInSubtree();
 }

@@ -1,0 +1,24 @@
+// Runs one engine callback so that an exception escaping it is logged at severity Exception and
+// the caller goes on with the next callback: no exception from game code leaves the engine
+// half-way through a frame, an activation or a destruction.
+#pragma once
+
+#include "platform/core/Log.h"
+
+#include <exception>
+#include <string_view>
+
+namespace Engine {
+
+template <class F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    } catch (...) {
+        Debug::LogException(std::string_view("unknown exception"));
+    }
+}
+
+}  // namespace Engine
