@@ -200,7 +200,11 @@ ComponentTypeBuilder<T>& ComponentTypeBuilder<T>::Inherits() {
 }  // namespace Engine
 
 // Registers a component class at start-up. `r` names the builder inside the second argument.
+// A static library drops an object file nothing refers to, and its registration with it: a class
+// named only by template files would be unknown. A module's registration entry point keeps each
+// such file in with BH_LINK_COMPONENT(Type), written in the namespace of the registration.
 #define BH_REGISTER_COMPONENT_NAMED(Type, Name, ...)                                            \
+    void bh_link_component_##Type() {}                                                         \
     namespace {                                                                                \
     [[maybe_unused]] const bool bh_registered_##Type = [] {                                    \
         [[maybe_unused]] auto r = ::Engine::ComponentRegistry::Register<Type>(Name);           \
@@ -209,3 +213,8 @@ ComponentTypeBuilder<T>& ComponentTypeBuilder<T>::Inherits() {
     }();                                                                                       \
     }
 #define BH_REGISTER_COMPONENT(Type, ...) BH_REGISTER_COMPONENT_NAMED(Type, #Type, __VA_ARGS__)
+#define BH_LINK_COMPONENT(Type)                \
+    do {                                       \
+        void bh_link_component_##Type();       \
+        bh_link_component_##Type();            \
+    } while (0)

@@ -1,0 +1,112 @@
+#include "platform/assets/DataAsset.h"
+#include "platform/assets/FieldJson.h"
+#include "platform/assets/ResourceLoading.h"
+#include "platform/assets/Resources.h"
+
+#include <deque>
+#include <unordered_map>
+
+namespace Engine {
+
+namespace {
+struct RegistryState {
+    std::deque<DataAssetType> types;   // stable addresses
+    std::unordered_map<std::string, DataAssetType*> byName;
+    std::unordered_map<std::type_index, DataAssetType*> byType;
+};
+RegistryState& S() {
+    static RegistryState s;
+    return s;
+}
+
+// Data assets name other assets only: {"asset": path}; a template for object references.
+class AssetsOnly final : public FieldReferenceResolver {
+public:
+    FieldValue Reference(const JsonReader& spec) override {
+        spec.Fail("a data asset cannot reference scene objects; name an asset with {\"asset\": path}");
+    }
+    FieldValue Asset(const JsonReader& spec, FieldKind kind) override {
+        spec.OnlyKeys({"asset"});
+        const JsonReader pathReader = spec["asset"];
+        const std::string path = pathReader.String();
+        std::vector<std::shared_ptr<Object>> found;
+        try {
+            found = detail::LoadAllOrThrow(path);
+        } catch (const AssetError& e) {
+            pathReader.Fail("the asset \"" + path + "\" cannot be loaded: " + e.what());
+        }
+        for (const auto& a : found) {
+            auto* t = dynamic_cast<TemplateAsset*>(a.get());
+            if (kind == FieldKind::ObjectRef && t && t->root()) return {t->root()->id()};
+            if (kind == FieldKind::Asset && !t) return {a};
+        }
+        pathReader.Fail("no " + std::string(kind == FieldKind::ObjectRef ? "template" : "asset") + " \"" + path + "\" in the resource folder");
+    }
+};
+}  // namespace
+
+DataAsset::~DataAsset() = default;
+
+const DataAssetField* DataAssetType::FindField(std::string_view field) const {
+    for (const auto& f : fields)
+        if (f.name == field) return &f;
+    return nullptr;
+}
+
+DataAssetType& DataAssetRegistry::Add(std::string name, std::type_index type, std::function<std::shared_ptr<DataAsset>()> create) {
+    RegistryState& s = S();
+    if (auto it = s.byType.find(type); it != s.byType.end()) {   // registered twice: the later wins
+        it->second->create = std::move(create);
+        it->second->fields.clear();
+        return *it->second;
+    }
+    DataAssetType& t = s.types.emplace_back();
+    t.name = std::move(name);
+    t.type = type;
+    t.create = std::move(create);
+    s.byName[t.name] = &t;
+    s.byType.emplace(type, &t);
+    return t;
+}
+
+const DataAssetType* DataAssetRegistry::Find(std::string_view name) {
+    auto it = S().byName.find(std::string(name));
+    return it == S().byName.end() ? nullptr : it->second;
+}
+
+const DataAssetType* DataAssetRegistry::Find(std::type_index type) {
+    auto it = S().byType.find(type);
+    return it == S().byType.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<DataAsset> DataAsset::Read(const JsonReader& doc) {
+    doc.OnlyKeys({"type", "name", "fields"});
+    const JsonReader typeReader = doc["type"];
+    const std::string typeName = typeReader.String();
+    const DataAssetType* type = DataAssetRegistry::Find(typeName);
+    if (!type) typeReader.Fail("unknown data asset type \"" + typeName + "\" (is it registered?)");
+    std::shared_ptr<DataAsset> asset = type->create();
+    if (auto name = doc.Find("name")) asset->SetName(name->String());
+    AssetsOnly resolver;
+    if (auto fields = doc.Find("fields")) {
+        fields->ForEachMember([&](const std::string& key, const JsonReader& value) {
+            const DataAssetField* field = type->FindField(key);
+            if (!field) value.Fail("the data asset type \"" + typeName + "\" has no field \"" + key + "\"");
+            field->set(*asset, FieldJson::Read(value, field->kind, field->elementKind, &resolver));
+        });
+    }
+    return asset;
+}
+
+AssetLoader DataAsset::Loader() {
+    return {"DataAsset", {".asset"}, [](const AssetFile& f) -> std::shared_ptr<Object> {
+                std::shared_ptr<DataAsset> asset = Read(JsonReader::Parse(f.bytes, f.file));
+                if (asset->name().empty()) {
+                    const size_t slash = f.path.rfind('/');
+                    asset->SetName(slash == std::string::npos ? f.path : f.path.substr(slash + 1));
+                }
+                return asset;
+            }};
+}
+
+}  // namespace Engine

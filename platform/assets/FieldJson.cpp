@@ -1,0 +1,82 @@
+#include "platform/assets/FieldJson.h"
+
+namespace Engine {
+
+const char* FieldJson::KindName(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Bool: return "true or false";
+        case FieldKind::Int: return "an integer";
+        case FieldKind::Float: return "a number";
+        case FieldKind::String: return "a string";
+        case FieldKind::Vector2: return "a vector [x, y]";
+        case FieldKind::Vector3: return "a vector [x, y, z]";
+        case FieldKind::Vector4: return "a vector [x, y, z, w]";
+        case FieldKind::Quaternion: return "a rotation";
+        case FieldKind::Color: return "a colour";
+        case FieldKind::ObjectRef: return "a reference {\"ref\": path} or {\"asset\": path}";
+        case FieldKind::Asset: return "an asset {\"asset\": path}";
+        case FieldKind::List: return "an array";
+        case FieldKind::Enum: return "an integer (enumeration value)";
+    }
+    return "a value";
+}
+
+FieldValue FieldJson::Read(const JsonReader& r, FieldKind kind, FieldKind elementKind, FieldReferenceResolver* resolver) {
+    switch (kind) {
+        case FieldKind::Bool: return {r.Bool()};
+        case FieldKind::Int:
+        case FieldKind::Enum: return {r.Int()};
+        case FieldKind::Float: return {r.Double()};
+        case FieldKind::String: return {r.String()};
+        case FieldKind::Vector2: return {r.AsVector2()};
+        case FieldKind::Vector3: return {r.AsVector3()};
+        case FieldKind::Vector4: return {r.AsVector4()};
+        case FieldKind::Quaternion: return {r.AsQuaternion()};
+        case FieldKind::Color: return {r.AsColor()};
+        case FieldKind::ObjectRef:
+        case FieldKind::Asset: {
+            if (r.IsNull()) return kind == FieldKind::ObjectRef ? FieldValue{ObjectId{}} : FieldValue{std::shared_ptr<Object>()};
+            if (!r.IsObject() || (kind == FieldKind::Asset ? !r.Has("asset") : !r.Has("ref") && !r.Has("asset")))
+                r.Expected(std::string(KindName(kind)) + " or null");
+            if (!resolver) r.Fail("references and assets cannot be used in this file");
+            if (r.Has("ref")) {
+                if (kind == FieldKind::Asset) r.Fail("expected an asset {\"asset\": path}; {\"ref\": ...} names an object");
+                return resolver->Reference(r);
+            }
+            return resolver->Asset(r, kind);
+        }
+        case FieldKind::List: {
+            if (elementKind == FieldKind::List) r.Fail("lists of lists cannot be written in files");
+            FieldList list;
+            const size_t n = r.size();
+            list.reserve(n);
+            for (size_t i = 0; i < n; ++i) list.push_back(Read(r.At(i), elementKind, FieldKind::Int, resolver));
+            return {std::move(list)};
+        }
+    }
+    r.Fail("this kind of field cannot be read from a file");
+}
+
+nlohmann::json FieldJson::Write(const FieldValue& v) {
+    return std::visit(
+        [](const auto& x) -> nlohmann::json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, ObjectId> || std::is_same_v<T, std::shared_ptr<Object>>)
+                return nullptr;
+            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int64_t> || std::is_same_v<T, double> || std::is_same_v<T, std::string>)
+                return x;
+            else if constexpr (std::is_same_v<T, Vector2>) return {x.x, x.y};
+            else if constexpr (std::is_same_v<T, Vector3>) return {x.x, x.y, x.z};
+            else if constexpr (std::is_same_v<T, Vector4>) return {x.x, x.y, x.z, x.w};
+            else if constexpr (std::is_same_v<T, Quaternion>) return {x.x, x.y, x.z, x.w};
+            else if constexpr (std::is_same_v<T, Color>) return {x.r, x.g, x.b, x.a};
+            else {
+                nlohmann::json list = nlohmann::json::array();
+                for (const auto& e : x) list.push_back(Write(e));
+                return list;
+            }
+        },
+        v.value);
+}
+
+}  // namespace Engine

@@ -1,0 +1,39 @@
+// Serialized field values in JSON, by the field's declared kind. Numbers, strings, vectors
+// ([x, y, z]), rotations ([x, y, z, w] or {"euler": [x, y, z]}), colours ([r, g, b, a] or
+// "#RRGGBB") and lists read directly; references ({"ref": "child/path"}) and assets
+// ({"asset": "path/in/resources"}) are handed to the context of the file being read.
+#pragma once
+
+#include "platform/assets/JsonReader.h"
+#include "platform/core/ComponentRegistry.h"
+
+namespace Engine {
+
+// Resolves what a file's fields point at. Object documents resolve paths inside their tree;
+// a context may also leave references out (the reader then fails on them).
+class FieldReferenceResolver {
+public:
+    virtual ~FieldReferenceResolver() = default;
+    virtual FieldValue Reference(const JsonReader& spec) = 0;               // {"ref": ...}, for ObjectRef fields
+    virtual FieldValue Asset(const JsonReader& spec, FieldKind kind) = 0;   // {"asset": ...}, ObjectRef or Asset fields
+};
+
+class FieldJson {
+public:
+    // --- Reading ---------------------------------------------------------------------------
+    // Throws AssetError naming the place and the kind that was expected. `resolver` may be null
+    // when the file cannot hold references or assets.
+    static FieldValue Read(const JsonReader& value, FieldKind kind, FieldKind elementKind, FieldReferenceResolver* resolver);
+    static FieldValue Read(const JsonReader& value, const FieldInfo& field, FieldReferenceResolver* resolver) {
+        return Read(value, field.kind, field.elementKind, resolver);
+    }
+
+    // --- Writing ---------------------------------------------------------------------------
+    // Plain values in the form Read accepts; references and assets become null (their paths are
+    // known only to whoever wrote the tree).
+    static nlohmann::json Write(const FieldValue& value);
+
+    static const char* KindName(FieldKind kind);   // "a number", "a vector [x, y, z]", ...
+};
+
+}  // namespace Engine

@@ -1,0 +1,203 @@
+#include "platform/assets/JsonReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+// JSON pointer escaping of one member name.
+std::string Escape(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+std::string LineAndColumn(std::string_view text, size_t byte) {
+    // nlohmann counts the byte after the offending one; clamp into the text.
+    byte = std::min(byte == 0 ? 0 : byte - 1, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byte; ++i) {
+        if (text[i] == '\n') { ++line; column = 1; }
+        else ++column;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The library's message without its "[json.exception...] parse error at line L, column C: " preamble.
+std::string SyntaxProblem(const std::string& message) {
+    const size_t column = message.find("column ");
+    const size_t colon = column == std::string::npos ? std::string::npos : message.find(": ", column);
+    std::string problem = colon == std::string::npos ? message : message.substr(colon + 2);
+    return "malformed JSON (" + problem + ")";
+}
+}  // namespace
+
+JsonReader JsonReader::Parse(std::string_view text, std::string file) {
+    auto name = std::make_shared<const std::string>(std::move(file));
+    try {
+        auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true));
+        return JsonReader(std::move(doc), std::move(name));
+    } catch (const nlohmann::json::parse_error& e) {
+        throw AssetError(*name, LineAndColumn(text, e.byte), SyntaxProblem(e.what()));
+    }
+}
+
+JsonReader::JsonReader(const nlohmann::json& value, std::shared_ptr<const std::string> file, std::string pointer)
+    : m_Value(&value), m_File(std::move(file)), m_Pointer(std::move(pointer)) {}
+
+JsonReader::JsonReader(std::shared_ptr<const nlohmann::json> owned, std::shared_ptr<const std::string> file)
+    : m_Owned(std::move(owned)), m_Value(m_Owned.get()), m_File(std::move(file)) {}
+
+JsonReader JsonReader::Child(const nlohmann::json& value, std::string segment) const {
+    JsonReader child(value, m_File, m_Pointer + "/" + Escape(segment));
+    child.m_Owned = m_Owned;
+    return child;
+}
+
+JsonReader JsonReader::operator[](std::string_view key) const {
+    Require(m_Value->is_object(), "an object");
+    auto it = m_Value->find(key);
+    if (it == m_Value->end()) Fail("expected a member \"" + std::string(key) + "\"");
+    return Child(*it, std::string(key));
+}
+
+std::optional<JsonReader> JsonReader::Find(std::string_view key) const {
+    Require(m_Value->is_object(), "an object");
+    auto it = m_Value->find(key);
+    if (it == m_Value->end() || it->is_null()) return std::nullopt;
+    return Child(*it, std::string(key));
+}
+
+bool JsonReader::Has(std::string_view key) const { return m_Value->is_object() && m_Value->contains(key); }
+
+JsonReader JsonReader::At(size_t index) const {
+    Require(m_Value->is_array(), "an array");
+    if (index >= m_Value->size()) Fail("expected at least " + std::to_string(index + 1) + " elements");
+    return Child((*m_Value)[index], std::to_string(index));
+}
+
+size_t JsonReader::size() const {
+    Require(m_Value->is_array(), "an array");
+    return m_Value->size();
+}
+
+void JsonReader::OnlyKeys(std::initializer_list<std::string_view> allowed) const {
+    Require(m_Value->is_object(), "an object");
+    for (auto it = m_Value->begin(); it != m_Value->end(); ++it) {
+        if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
+        std::string list;
+        for (std::string_view a : allowed) list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
+        Child(it.value(), it.key()).Fail("unknown member \"" + it.key() + "\" (expected one of " + list + ")");
+    }
+}
+
+bool JsonReader::Bool() const {
+    Require(m_Value->is_boolean(), "true or false");
+    return m_Value->get<bool>();
+}
+
+int64_t JsonReader::Int() const {
+    if (m_Value->is_number_integer()) return m_Value->get<int64_t>();
+    if (m_Value->is_number_float()) {
+        const double d = m_Value->get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9.0e15) return static_cast<int64_t>(d);
+    }
+    Expected("an integer");
+}
+
+double JsonReader::Double() const {
+    Require(m_Value->is_number(), "a number");
+    return m_Value->get<double>();
+}
+
+std::string JsonReader::String() const {
+    Require(m_Value->is_string(), "a string");
+    return m_Value->get<std::string>();
+}
+
+namespace {
+template <int N>
+glm::vec<N, float> ReadVector(const JsonReader& r, const char* what) {
+    if (!r.IsArray() || r.json().size() != N) r.Expected(what);
+    glm::vec<N, float> v;
+    for (int i = 0; i < N; ++i) v[i] = r.At(static_cast<size_t>(i)).Float();
+    return v;
+}
+}  // namespace
+
+Vector2 JsonReader::AsVector2() const { return ReadVector<2>(*this, "an array of 2 numbers [x, y]"); }
+Vector3 JsonReader::AsVector3() const { return ReadVector<3>(*this, "an array of 3 numbers [x, y, z]"); }
+Vector4 JsonReader::AsVector4() const { return ReadVector<4>(*this, "an array of 4 numbers [x, y, z, w]"); }
+
+Quaternion JsonReader::AsQuaternion() const {
+    if (m_Value->is_object()) {
+        OnlyKeys({"euler"});
+        return Quaternions::Euler((*this)["euler"].AsVector3());
+    }
+    if (!m_Value->is_array() || m_Value->size() != 4) Expected("a rotation: [x, y, z, w] or {\"euler\": [x, y, z]}");
+    const Vector4 v = AsVector4();
+    Quaternion q(v.w, v.x, v.y, v.z);
+    const float length = glm::length(q);
+    if (!(length > 1e-6f) || !std::isfinite(length)) Fail("expected a rotation, found a quaternion of length 0");
+    return q / length;
+}
+
+Color JsonReader::AsColor() const {
+    if (m_Value->is_string()) {
+        try {
+            return Color::FromHex(m_Value->get<std::string>());
+        } catch (const std::invalid_argument&) {
+            Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + m_Value->get<std::string>() + "\"");
+        }
+    }
+    if (!m_Value->is_array() || (m_Value->size() != 3 && m_Value->size() != 4))
+        Expected("a colour: [r, g, b], [r, g, b, a] or \"#RRGGBB\"");
+    Color c{At(0).Float(), At(1).Float(), At(2).Float(), 1.f};
+    if (m_Value->size() == 4) c.a = At(3).Float();
+    return c;
+}
+
+bool JsonReader::Bool(std::string_view key, bool fallback) const {
+    auto r = Find(key);
+    return r ? r->Bool() : fallback;
+}
+int64_t JsonReader::Int(std::string_view key, int64_t fallback) const {
+    auto r = Find(key);
+    return r ? r->Int() : fallback;
+}
+float JsonReader::Float(std::string_view key, float fallback) const {
+    auto r = Find(key);
+    return r ? r->Float() : fallback;
+}
+std::string JsonReader::String(std::string_view key, std::string fallback) const {
+    auto r = Find(key);
+    return r ? r->String() : std::move(fallback);
+}
+
+void JsonReader::Fail(std::string_view problem) const { throw AssetError(*m_File, m_Pointer.empty() ? "/" : m_Pointer, std::string(problem)); }
+
+void JsonReader::Expected(std::string_view what) const {
+    Fail("expected " + std::string(what) + ", found " + KindName(*m_Value));
+}
+
+const char* JsonReader::KindName(const nlohmann::json& v) {
+    switch (v.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned: return "an integer";
+        case nlohmann::json::value_t::number_float: return "a number";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::object: return "an object";
+        default: return "a value of another kind";
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,92 @@
+// Reading asset files written as JSON, with errors that name the file and the place in it.
+// A reader is a view of one value plus its JSON pointer; every getter checks the value's shape
+// and throws AssetError ("expected a number, found a string") when it does not fit.
+//
+//   JsonReader doc = JsonReader::Parse(text, "resources/cubePanel.json");
+//   float speed = doc["speed"].Float();
+#pragma once
+
+#include "platform/assets/AssetError.h"
+#include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class JsonReader {
+public:
+    // --- Documents -------------------------------------------------------------------------
+    // Parses a whole file; a syntax error becomes an AssetError at "line L, column C".
+    static JsonReader Parse(std::string_view text, std::string file);
+    // A view of a value that lives elsewhere (the caller keeps it alive).
+    JsonReader(const nlohmann::json& value, std::shared_ptr<const std::string> file, std::string pointer = {});
+
+    // --- Navigation --------------------------------------------------------------------------
+    JsonReader operator[](std::string_view key) const;           // required member of an object
+    std::optional<JsonReader> Find(std::string_view key) const;  // optional member (absent or null: none)
+    JsonReader At(size_t index) const;                           // element of an array
+    size_t size() const;                                         // elements of an array (checks it is one)
+    void OnlyKeys(std::initializer_list<std::string_view> allowed) const;   // object with no other members
+    template <class Visit> void ForEachMember(Visit&& visit) const;         // visit(key, reader), object order
+
+    // --- Shape -----------------------------------------------------------------------------
+    bool IsNull() const { return m_Value->is_null(); }
+    bool IsObject() const { return m_Value->is_object(); }
+    bool IsArray() const { return m_Value->is_array(); }
+    bool IsString() const { return m_Value->is_string(); }
+    bool IsNumber() const { return m_Value->is_number(); }
+    bool Has(std::string_view key) const;
+    const nlohmann::json& json() const { return *m_Value; }
+
+    // --- Values (each throws AssetError if the value has another shape) -----------------------
+    bool Bool() const;
+    int64_t Int() const;                        // integral numbers only
+    double Double() const;
+    float Float() const { return static_cast<float>(Double()); }
+    std::string String() const;
+    Vector2 AsVector2() const;                  // [x, y]
+    Vector3 AsVector3() const;                  // [x, y, z]
+    Vector4 AsVector4() const;                  // [x, y, z, w]
+    Quaternion AsQuaternion() const;            // [x, y, z, w] or {"euler": [x, y, z]} in degrees
+    Color AsColor() const;                      // [r, g, b(, a)] in 0..1 or "#RRGGBB(AA)"
+
+    // With a default when the member is absent or null.
+    bool Bool(std::string_view key, bool fallback) const;
+    int64_t Int(std::string_view key, int64_t fallback) const;
+    float Float(std::string_view key, float fallback) const;
+    std::string String(std::string_view key, std::string fallback) const;
+
+    // --- Errors ----------------------------------------------------------------------------
+    [[noreturn]] void Fail(std::string_view problem) const;              // at this value
+    [[noreturn]] void Expected(std::string_view what) const;             // "expected <what>, found <kind>"
+    const std::string& file() const { return *m_File; }
+    const std::string& pointer() const { return m_Pointer; }
+    static const char* KindName(const nlohmann::json& value);            // "a number", "an object", ...
+
+private:
+    JsonReader(std::shared_ptr<const nlohmann::json> owned, std::shared_ptr<const std::string> file);
+    JsonReader Child(const nlohmann::json& value, std::string segment) const;
+    void Require(bool ok, std::string_view what) const { if (!ok) Expected(what); }
+
+    std::shared_ptr<const nlohmann::json> m_Owned;   // set on the reader of a parsed document, shared by its views
+    const nlohmann::json* m_Value;
+    std::shared_ptr<const std::string> m_File;
+    std::string m_Pointer;                            // JSON pointer of m_Value; "" is the document
+};
+
+template <class Visit>
+void JsonReader::ForEachMember(Visit&& visit) const {
+    Require(m_Value->is_object(), "an object");
+    for (auto it = m_Value->begin(); it != m_Value->end(); ++it) visit(it.key(), Child(it.value(), it.key()));
+}
+
+}  // namespace Engine
