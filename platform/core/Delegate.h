@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -112,8 +114,11 @@ private:
     bool m_Dirty = false;
 };
 
-// Multicast list that any thread may subscribe to and raise: the list is copy-on-write behind an
-// atomic pointer, so raising never waits for a subscriber and sees one consistent list.
+// Multicast list that any thread may subscribe to and raise: the list is copy-on-write, and a
+// raise takes one consistent snapshot of it, so raising never waits for a subscriber to run.
+// (The snapshot pointer sits behind a tiny spin lock rather than std::atomic<std::shared_ptr>:
+// libstdc++ 12's version releases its lock with relaxed order after a load, a real data race
+// that ThreadSanitizer reports.)
 template <class... Args>
 class AtomicEvent {
 public:
@@ -129,26 +134,60 @@ public:
                 if (list[i] == handler) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(i)); return; }
         });
     }
-    void Clear() { m_List.store(nullptr); }
-    bool Empty() const { auto l = m_List.load(); return !l || l->empty(); }
-    size_t Count() const { auto l = m_List.load(); return l ? l->size() : 0; }
+    void Clear() {
+        std::shared_ptr<const List> old;   // released outside the lock
+        Guard guard(m_Lock);
+        old = std::move(m_List);
+        m_Count.store(0, std::memory_order_release);
+    }
+    bool Empty() const { return Count() == 0; }
+    size_t Count() const { return m_Count.load(std::memory_order_acquire); }
     void Invoke(Args... args) const {
-        const std::shared_ptr<const List> list = m_List.load();
+        if (m_Count.load(std::memory_order_acquire) == 0) return;   // the common case costs one load
+        const std::shared_ptr<const List> list = Snapshot();
         if (!list) return;
         for (const auto& h : *list) h(args...);
     }
 
 private:
+    class Guard {
+    public:
+        explicit Guard(std::atomic_flag& lock) : m_Lock(lock) {
+            while (m_Lock.test_and_set(std::memory_order_acquire))
+                while (m_Lock.test(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+        ~Guard() { m_Lock.clear(std::memory_order_release); }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+    private:
+        std::atomic_flag& m_Lock;
+    };
+
+    std::shared_ptr<const List> Snapshot() const {
+        Guard guard(m_Lock);
+        return m_List;
+    }
+    // Builds the next list outside the lock and installs it only if no other edit came first.
     template <class Edit>
     void Update(Edit edit) {
-        std::shared_ptr<const List> current = m_List.load();
         for (;;) {
+            std::shared_ptr<const List> current = Snapshot();
             auto next = std::make_shared<List>(current ? *current : List{});
             edit(*next);
-            if (m_List.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) return;
+            std::shared_ptr<const List> old;   // released outside the lock
+            {
+                Guard guard(m_Lock);
+                if (m_List != current) continue;
+                m_Count.store(next->size(), std::memory_order_release);
+                old = std::exchange(m_List, std::shared_ptr<const List>(std::move(next)));
+            }
+            return;
         }
     }
-    std::atomic<std::shared_ptr<const List>> m_List;
+
+    mutable std::atomic_flag m_Lock;          // guards m_List, held only to copy or swap it
+    std::shared_ptr<const List> m_List;
+    std::atomic<size_t> m_Count{0};           // m_List's size, readable without the lock
 };
 
 }  // namespace Engine
