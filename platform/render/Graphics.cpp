@@ -73,13 +73,14 @@ uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int subMesh) {
            meshKey << 8 | static_cast<uint64_t>(subMesh & 0xFF);
 }
 
-// Transparent order: queue, then farther first; the depth is the float's bits (positive floats sort as integers).
+// Transparent order: queue, then farther first. Non-negative floats order like their bit patterns,
+// so the inverted bits put the farthest first.
 uint64_t TransparentKey(const Material& m, float distance) {
     const uint64_t queue = static_cast<uint64_t>(std::clamp(m.renderQueue + 512, 0, 1023));
-    float inverted = 1e9f - std::clamp(distance, 0.f, 1e9f);   // nearer: larger: later
+    const float d = std::max(distance, 0.f);
     uint32_t bits;
-    std::memcpy(&bits, &inverted, sizeof bits);
-    return queue << 54 | static_cast<uint64_t>(bits) << 8;
+    std::memcpy(&bits, &d, sizeof bits);
+    return queue << 54 | static_cast<uint64_t>(~bits) << 8;
 }
 
 void AddItem(GraphicsState& s, const Mesh* mesh, const Material* material, int subMesh, const Matrix4x4* model,
@@ -152,8 +153,10 @@ void RenderScene() {
     f.height = Screen::height();
     FillLighting(f.lighting);
 
+    // By depth, keeping the enabling order among equals; an insertion sort, as stable_sort allocates.
     s.cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
-    std::stable_sort(s.cameras.begin(), s.cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (size_t i = 1; i < s.cameras.size(); ++i)
+        for (size_t j = i; j > 0 && s.cameras[j]->depth < s.cameras[j - 1]->depth; --j) std::swap(s.cameras[j], s.cameras[j - 1]);
 
     for (Camera* camera : s.cameras) {
         CameraView view;
