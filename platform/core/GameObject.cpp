@@ -143,10 +143,13 @@ void GameObject::SetScene(Scene* scene) {
 
 GameObject* GameObject::Find(std::string_view nameOrPath) {
     GameObject* found = nullptr;
+    // A leading '/' only says that the path starts at a root, as every path here does.
+    const bool rooted = !nameOrPath.empty() && nameOrPath.front() == '/';
+    if (rooted) nameOrPath.remove_prefix(1);
     const size_t slash = nameOrPath.find('/');
-    if (slash != std::string_view::npos) {
+    if (rooted || slash != std::string_view::npos) {
         const std::string_view rootName = nameOrPath.substr(0, slash);
-        const std::string_view rest = nameOrPath.substr(slash + 1);
+        const std::string_view rest = slash == std::string_view::npos ? std::string_view() : nameOrPath.substr(slash + 1);
         for (int i = 0; i < SceneManager::sceneCount() + 1 && !found; ++i) {
             Scene* scene = i < SceneManager::sceneCount() ? SceneManager::GetSceneAt(i) : SceneManager::dontDestroyOnLoadScene();
             for (GameObject* root : scene->GetRootGameObjects()) {
