@@ -1,0 +1,38 @@
+#include "framework/core/TimerSystem.h"
+
+namespace Framework {
+
+TimerSystem::TimerSystem()
+    : m_TimerPool([this] { return gameObject()->AddComponent<TimerObject>(); },
+                  [](TimerObject* timer) {
+                      timer->Stop(false);
+                      timer->SetEnabled(false);
+                  },
+                  [this](TimerObject* timer) {
+                      timer->onStopEvent.Subscribe(m_StopHandler);
+                      timer->SetEnabled(true);
+                  },
+                  [](TimerObject* timer) { timer->SetEnabled(false); }),
+      m_StopHandler([this](TimerObject* timer) { OnTimerStop(timer); }) {}
+
+TimerObject* TimerSystem::Start(ObjectCallback timerCallback, bool pause, float time, float interval, int count, std::any arg) {
+    if (!timerCallback) {
+        Engine::Debug::LogError(LOG_CALLBACK_NULL);
+        return nullptr;
+    }
+    TimerObject* timer = instance()->m_TimerPool.Get();
+    timer->StartTimer(std::move(timerCallback), pause, time, interval, count, std::move(arg));
+    return timer;
+}
+
+void TimerSystem::Clear() {
+    if (hasInstance()) instance()->ClearPool();
+}
+
+void TimerSystem::OnDestroy() { ClearPool(); }
+
+void TimerSystem::ClearPool() { m_TimerPool.Clear(true); }
+
+void TimerSystem::OnTimerStop(TimerObject* timer) { m_TimerPool.Remove(timer); }
+
+}  // namespace Framework
