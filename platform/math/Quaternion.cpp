@@ -24,13 +24,14 @@ Vector3 ToEuler(const Quaternion& q) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     // GLM is column-major: m[col][row].
     const float sinX = -m[2][1];
-    float x, y, z;
-    if (std::fabs(sinX) < 0.9999f) {
-        x = std::asin(Mathf::Clamp(sinX, -1.f, 1.f));
+    const float cosX = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+    // atan2 keeps x exact right up to the poles, where asin loses half the digits.
+    const float x = std::atan2(sinX, cosX);
+    float y, z;
+    if (cosX > 1e-3f) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
-    } else {   // gimbal lock: fold z into y
-        x = sinX > 0.f ? Mathf::PI / 2.f : -Mathf::PI / 2.f;
+    } else {   // within 0.06 degrees of gimbal lock: y and z turn about one axis, fold z into y
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0.f;
     }
