@@ -2,6 +2,7 @@
 #include "platform/assets/AssetError.h"
 #include "platform/assets/DataAsset.h"
 #include "platform/assets/ObjectDocument.h"
+#include "platform/assets/RenderAssets.h"
 #include "platform/assets/ResourceLoading.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/core/Application.h"
@@ -63,6 +64,9 @@ struct State {
         loaders.push_back(TemplateLoader());
         loaders.push_back(DataAsset::Loader());
         loaders.push_back(TextAsset::Loader());
+        loaders.push_back(RenderAssets::MaterialLoader());
+        loaders.push_back(RenderAssets::TextureLoader());
+        loaders.push_back(RenderAssets::MeshLoader());
     }
 };
 
@@ -115,8 +119,15 @@ const std::vector<Found>& LoadFound(std::string_view pathView) {
         throw AssetError("", "", "\"" + path + "\" needs itself: " + chain + "\"" + path + "\"");
     }
 
-    const std::filesystem::path folder = Resources::folder();
     std::vector<Found> found;
+    if (std::shared_ptr<Object> builtin = RenderAssets::Builtin(path)) {
+        static const AssetLoader builtinKind{"built-in", {}, {}};
+        found.push_back({&builtinKind, std::move(builtin)});
+        s.paths[found.back().asset.get()] = path;
+        return s.cache[path] = std::move(found);
+    }
+
+    const std::filesystem::path folder = Resources::folder();
     s.loading.push_back(path);
     try {
         for (const AssetLoader& loader : s.loaders) {

@@ -7,8 +7,9 @@
 //   std::shared_ptr<AudioClip> clip = Resources::Load<AudioClip>("Sounds/good");
 //
 // File kinds: .json templates (ObjectDocument.h), .asset typed data assets (DataAsset.h), .txt
-// .bytes .csv .xml text assets, and whatever modules add with AddLoader (.wav .ogg clips, .png
-// textures, .mat materials, .controller and .anim animation). A missing asset loads as empty with
+// .bytes .csv .xml text assets, textures, .mat materials, .mesh meshes and "Builtin/..." meshes
+// (RenderAssets.h), and what modules add with AddLoader (.wav .ogg clips, .controller and .anim
+// animation). A missing asset loads as empty with
 // no message; a malformed one loads as empty with one error line naming the file, the place in it
 // and what was expected there.
 #pragma once
