@@ -1,0 +1,108 @@
+// The controller of play. It owns the eight pools every piece of a level comes from, lays out a
+// level of platforms zig-zagging forward through the water with scenery and waiting animals,
+// judges each tap, builds the herd's path along the laid bridges and walks the herd on it.
+// Other screens read the counters and the level; the bridges' trigger contacts write the flags.
+#pragma once
+
+#include "framework/core/MonoSingleton.h"
+#include "framework/core/ObjectPool.h"
+#include "game/play/posPath.h"
+#include "platform/math/Vector.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+class Material;
+}
+
+namespace Game {
+
+class AnnulusQuad;
+class Bridge;
+class CameraController;
+class animals;
+class cubePanel;
+class plants;
+class rocks;
+class successPanel;
+class textEffect;
+
+class GameManager : public Framework::MonoSingleton<GameManager> {
+public:
+    using posPath = Game::posPath;
+
+    // --- Pools (made by OnInitObjectPool) ------------------------------------------------------
+    std::optional<Framework::ObjectPool<cubePanel>> cubePanelPool;
+    std::optional<Framework::ObjectPool<Bridge>> bridgePool;          // laid-down bridges
+    std::optional<Framework::ObjectPool<Bridge>> bridgeRedPool;       // turning red bridges
+    std::optional<Framework::ObjectPool<AnnulusQuad>> annulusQuadPool;
+    std::optional<Framework::ObjectPool<rocks>> rocksPool;
+    std::optional<Framework::ObjectPool<plants>> plantsPool;
+    std::optional<Framework::ObjectPool<textEffect>> textEffectPool;  // under the UI canvas
+    std::optional<Framework::ObjectPool<animals>> animalsPool;
+
+    // --- The level -----------------------------------------------------------------------------
+    std::vector<Engine::Ref<cubePanel>> atCubePanels;                 // in path order; the success platform last
+    std::vector<std::shared_ptr<Engine::Material>> rockMaterial;      // "rocks/0" .. "rocks/2"
+    Engine::Ref<Bridge> atBridgeRed;                                  // turning at the current platform
+    Engine::Ref<AnnulusQuad> atAnnulusQuad;                           // its ring
+    Engine::Ref<CameraController> myCameraController;
+    posPathList pathPos;                                              // herd path, newest first
+    std::vector<Engine::Ref<animals>> followAnimals;                  // the herd, in walking order
+    std::vector<Engine::Ref<animals>> preToFollowAnimals;             // reached, waiting to join
+    Engine::Ref<successPanel> atSuccessPanel;
+    float animalInterval = 1.7f;                                      // spacing of path points
+
+    // --- Counters and flags ---------------------------------------------------------------------
+    int passCubeCount = 0;                     // platforms passed (progress bar)
+    int combCount = -1;                        // current run of hits minus one
+    int maxCombCount = 0;
+    int goodCount = 0;
+    int perfectCount = 0;
+    bool isPerfect = false;                    // the red bridge's tip is in the perfect zone
+    bool isExact = false;                      // the red bridge's tip is on the next platform
+    Engine::Ref<Engine::Transform> targetCubePanel;   // the platform collider the tip touches
+    bool isGameOver = true;                    // taps are ignored while true
+    int atIndex = 0;                           // the platform the player stands on
+    int atLevel = 1;                           // 1-based; the preference "atLevel"
+    int minSize = 5;                           // platform width, inclusive
+    int maxSize = 8;                           // exclusive bound; the first platform's width
+    float maxDisY = 8.f;                       // base bound of the forward step
+    float minDisX = 4.f;                       // bounds of the sideways step
+    float maxDisX = 7.f;
+    float delayTime = 0.f;                     // herd start delay, counted down each frame
+
+    // --- Set-up and levels ------------------------------------------------------------------------
+    void OnInit();
+    void OnInitObjectPool();
+    void OnCreateLevel();
+    void OnClearAllObjectPool();
+    void OnBegin();                            // the first platforms rise; play starts 0.5 s later
+    void OnInitFristBridge();
+
+    // --- The tap ----------------------------------------------------------------------------------
+    void OnCheckNextPanel();
+    void OnFail();
+
+    // --- The herd ---------------------------------------------------------------------------------
+    posPath* OnCreatePathPos(Engine::Vector3 startPos, Engine::Vector3 endPos, int& pathCount);
+    void OnAnimalQueue(int addPosCount);
+    void OnSuccessAndMoveAnimal();
+    void OnCameraSuccess();
+
+    // Template path of each pool, in the order the pools are made.
+    static constexpr std::string_view kTemplates[] = {"cubePanel", "bridge", "bridgered", "annulusQuad",
+                                                      "rocks",     "plants", "animals",   "textEffect"};
+
+protected:
+    void Update() override;
+
+private:
+    void OnHit(int targetIndex);
+    int IndexOfTarget() const;                 // atCubePanels index of targetCubePanel's platform, -1 if none
+};
+
+}  // namespace Game

@@ -1,0 +1,16 @@
+#include "game/play/LoadScene.h"
+
+#include "platform/core/SceneManager.h"
+
+namespace Game {
+
+void LoadScene::Start() {
+    op = Engine::SceneManager::LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+}
+
+void LoadScene::AllowSceneActivation() {
+    if (op) op->allowSceneActivation = true;
+}
+
+}  // namespace Game

@@ -1,0 +1,14 @@
+#include "game/play/randomAnimal.h"
+
+#include "platform/core/Random.h"
+
+namespace Game {
+
+void randomAnimal::Start() {
+    Engine::Transform* self = transform();
+    for (Engine::Transform* child : self->children()) child->gameObject()->SetActive(false);
+    const int index = Engine::Random::Range(0, self->childCount());
+    if (index < self->childCount()) self->GetChild(index)->gameObject()->SetActive(true);
+}
+
+}  // namespace Game

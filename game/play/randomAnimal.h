@@ -1,0 +1,13 @@
+// Shows one random child of its object when it first runs; templates carry it, no code calls it.
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+namespace Game {
+
+class randomAnimal : public Engine::Behaviour {
+protected:
+    void Start() override;
+};
+
+}  // namespace Game

@@ -1,0 +1,10 @@
+#include "game/screens/textEffect.h"
+
+namespace Game {
+
+// Until the pop-up animates it goes straight back, so the pool never grows with the hits.
+void textEffect::OnShow(Framework::ObjectPool<textEffect>* objectPool, Engine::Vector2, int, int) {
+    if (objectPool) objectPool->Remove(this);
+}
+
+}  // namespace Game
