@@ -1,0 +1,274 @@
+#include "platform/ui/EventSystem.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/ui/ExecuteEvents.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/PointerHandlers.h"
+#include "platform/ui/detail/UIModule.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+std::vector<EventSystem*>& Systems() {
+    static std::vector<EventSystem*> list;
+    return list;
+}
+
+// The nearest object that is a or an ancestor of a, and b or an ancestor of b.
+GameObject* CommonRoot(GameObject* a, GameObject* b) {
+    if (!a || !b) return nullptr;
+    for (Transform* ta = a->transform(); ta; ta = ta->parent())
+        for (Transform* tb = b->transform(); tb; tb = tb->parent())
+            if (ta == tb) return ta->gameObject();
+    return nullptr;
+}
+
+bool ShouldStartDrag(const PointerEventData& p, int threshold) {
+    if (!p.useDragThreshold) return true;
+    const Vector2 d = p.position - p.pressPosition;
+    return glm::dot(d, d) >= static_cast<float>(threshold * threshold);
+}
+
+// A pointer's state after its finger lifted: nothing pressed, dragged or hovered.
+void ClearPress(PointerEventData& p) {
+    p.eligibleForClick = false;
+    p.dragging = false;
+    p.pointerPress = nullptr;
+    p.rawPointerPress = nullptr;
+    p.pointerDrag = nullptr;
+}
+}  // namespace
+
+Camera* PointerEventData::pressEventCamera() const {
+    const GraphicRaycaster* m = pointerPressRaycast.module.Get();
+    return m ? m->eventCamera() : nullptr;
+}
+
+Camera* PointerEventData::enterEventCamera() const {
+    const GraphicRaycaster* m = pointerCurrentRaycast.module.Get();
+    return m ? m->eventCamera() : nullptr;
+}
+
+EventSystem::~EventSystem() { std::erase(Systems(), this); }
+
+EventSystem* EventSystem::current() { return Systems().empty() ? nullptr : Systems().back(); }
+
+void EventSystem::OnEnable() {
+    detail::UIModule::Install();
+    std::erase(Systems(), this);
+    Systems().push_back(this);
+}
+
+void EventSystem::OnDisable() {
+    ReleaseAll();
+    std::erase(Systems(), this);
+}
+
+void EventSystem::ProcessCurrent() {
+    if (EventSystem* es = current()) es->Process();
+}
+
+const PointerEventData* EventSystem::GetPointerData(int id) const {
+    for (const auto& slot : m_Pointers)
+        if (slot->data.pointerId == id) return &slot->data;
+    return nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    const PointerEventData* p = GetPointerData(pointerId);
+    return p && p->pointerEnter;
+}
+
+EventSystem::PointerSlot& EventSystem::Slot(int id) {
+    for (auto& slot : m_Pointers)
+        if (slot->data.pointerId == id) return *slot;
+    m_Pointers.push_back(std::make_unique<PointerSlot>());
+    m_Pointers.back()->data.pointerId = id;
+    return *m_Pointers.back();
+}
+
+void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& results) const {
+    results.clear();
+    for (const GraphicRaycaster* r : GraphicRaycaster::all()) r->Raycast(screenPoint, results);
+    // Overlays over camera and world canvases, then by sorting order, then by drawing order.
+    auto key = [](const RaycastResult& h) {
+        const GraphicRaycaster* m = h.module.Get();
+        return m && !m->eventCamera() ? 1 : 0;
+    };
+    std::stable_sort(results.begin(), results.end(), [&](const RaycastResult& a, const RaycastResult& b) {
+        if (key(a) != key(b)) return key(a) > key(b);
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        if (a.module != b.module) return false;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.distance < b.distance;
+    });
+}
+
+void EventSystem::Process() {
+    if (Input::touchCount() > 0) ProcessTouches();
+    else ProcessMouse();
+}
+
+void EventSystem::UpdatePointer(PointerEventData& p, Vector2 position, bool pressed, bool canceled) {
+    p.Reset();
+    p.delta = pressed ? Vector2(0.f) : position - p.position;
+    p.position = position;
+    p.button = PointerButton::Left;
+    m_Hits.clear();
+    if (!canceled) RaycastAll(position, m_Hits);
+    p.pointerCurrentRaycast = m_Hits.empty() ? RaycastResult{} : m_Hits.front();
+}
+
+void EventSystem::ProcessTouches() {
+    const Ref<EventSystem> self(this);
+    const int count = Input::touchCount();
+    for (int i = 0; i < count && self; ++i) {
+        const Touch touch = Input::GetTouch(i);
+        PointerSlot& slot = Slot(touch.fingerId);
+        PointerEventData& p = slot.data;
+        const bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        // A finger that went down and up within one frame is still a tap.
+        const bool pressed = touch.phase == TouchPhase::Began || (touch.phase == TouchPhase::Ended && !slot.down);
+        if (pressed) slot.down = true;
+        if (released) slot.down = false;
+        UpdatePointer(p, touch.position, pressed, touch.phase == TouchPhase::Canceled);
+        ProcessPress(p, pressed, released, true);
+        if (!self) return;
+        if (!released) {
+            ProcessMove(p, p.pointerCurrentRaycast.gameObject.Get());
+            ProcessDrag(p);
+        }
+    }
+}
+
+void EventSystem::ProcessMouse() {
+    const bool pressed = Input::GetMouseButtonDown(0), released = Input::GetMouseButtonUp(0), held = Input::GetMouseButton(0);
+    const Vector3 m = Input::mousePosition();
+    const Vector2 position(m.x, m.y);
+    const Vector2 scroll = Input::mouseScrollDelta();
+    const bool known = GetPointerData(PointerEventData::kMouseId) != nullptr;
+    if (!known && !pressed && !released && !Input::mousePresent()) return;
+    PointerSlot& slot = Slot(PointerEventData::kMouseId);
+    PointerEventData& p = slot.data;
+    // A release is the mouse's only if the press was (a touch may have taken it).
+    const bool releasedHere = released && (slot.down || pressed);
+    if (pressed) slot.down = true;
+    if (released) slot.down = false;
+    // A still mouse over a still UI needs no new raycast.
+    const bool stale = p.pointerEnter.id().generation != 0 && !p.pointerEnter;
+    if (known && !pressed && !released && !held && position == p.position && scroll == Vector2(0.f) && !stale) return;
+
+    UpdatePointer(p, position, false, false);
+    p.scrollDelta = scroll;
+    const Ref<EventSystem> self(this);
+    ProcessPress(p, pressed, releasedHere, false);
+    if (!self) return;
+    ProcessMove(p, p.pointerCurrentRaycast.gameObject.Get());
+    ProcessDrag(p);
+    if (p.IsScrolling())
+        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(p.pointerCurrentRaycast.gameObject.Get(), p, &IScrollHandler::OnScroll);
+}
+
+void EventSystem::ProcessPress(PointerEventData& p, bool pressed, bool released, bool exitOnRelease) {
+    GameObject* over = p.pointerCurrentRaycast.gameObject.Get();
+    if (pressed) {
+        p.eligibleForClick = true;
+        p.delta = Vector2(0.f);
+        p.dragging = false;
+        p.useDragThreshold = true;
+        p.pressPosition = p.position;
+        p.pointerPressRaycast = p.pointerCurrentRaycast;
+        if (p.pointerEnter.Get() != over) ProcessMove(p, over);
+
+        GameObject* pressedObject = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, p, &IPointerDownHandler::OnPointerDown);
+        if (!pressedObject) pressedObject = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+        const float now = Time::unscaledTime();
+        if (pressedObject && pressedObject == p.lastPress.Get() && now - p.clickTime < multiClickTime) ++p.clickCount;
+        else p.clickCount = 1;
+        p.clickTime = now;
+        p.pointerPress = pressedObject;
+        p.rawPointerPress = over;
+        p.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
+        if (GameObject* drag = p.pointerDrag.Get())
+            ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, p, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+    }
+    if (released) {
+        over = p.pointerCurrentRaycast.gameObject.Get();   // a press handler may have destroyed it
+        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress.Get(), p, &IPointerUpHandler::OnPointerUp);
+        GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+        GameObject* pressedObject = p.pointerPress.Get();
+        if (pressedObject && pressedObject == clickHandler && p.eligibleForClick)
+            ExecuteEvents::Execute<IPointerClickHandler>(pressedObject, p, &IPointerClickHandler::OnPointerClick);
+        else if (p.pointerDrag && p.dragging)
+            ExecuteEvents::ExecuteHierarchy<IDropHandler>(over, p, &IDropHandler::OnDrop);
+        p.lastPress = p.pointerPress;
+        GameObject* drag = p.pointerDrag.Get();
+        const bool wasDragging = p.dragging;
+        ClearPress(p);
+        if (drag && wasDragging) ExecuteEvents::Execute<IEndDragHandler>(drag, p, &IEndDragHandler::OnEndDrag);
+        // A lifted finger is over nothing; a released mouse is still over what it points at.
+        ProcessMove(p, exitOnRelease ? nullptr : p.pointerCurrentRaycast.gameObject.Get());
+    }
+}
+
+void EventSystem::ProcessMove(PointerEventData& p, GameObject* target) {
+    GameObject* entered = p.pointerEnter.Get();
+    if (entered == target && (target || p.hovered.empty())) return;
+    if (!target || !entered) {
+        // Leave everything that is still hovered, from the innermost out.
+        for (size_t i = p.hovered.size(); i-- > 0;)
+            if (GameObject* h = i < p.hovered.size() ? p.hovered[i].Get() : nullptr)
+                ExecuteEvents::Execute<IPointerExitHandler>(h, p, &IPointerExitHandler::OnPointerExit);
+        p.hovered.clear();
+        p.pointerEnter = nullptr;
+        entered = nullptr;
+        if (!target) return;
+    }
+    GameObject* common = CommonRoot(entered, target);
+    for (Transform* t = entered ? entered->transform() : nullptr; t && t->gameObject() != common; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        ExecuteEvents::Execute<IPointerExitHandler>(go, p, &IPointerExitHandler::OnPointerExit);
+        std::erase_if(p.hovered, [go](const Ref<GameObject>& h) { return h.Get() == go || !h; });
+    }
+    p.pointerEnter = target;
+    for (Transform* t = target->transform(); t && t->gameObject() != common; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        ExecuteEvents::Execute<IPointerEnterHandler>(go, p, &IPointerEnterHandler::OnPointerEnter);
+        p.hovered.push_back(go);
+    }
+}
+
+void EventSystem::ProcessDrag(PointerEventData& p) {
+    GameObject* drag = p.pointerDrag.Get();
+    if (!drag || !p.IsPointerMoving()) return;
+    if (!p.dragging && ShouldStartDrag(p, pixelDragThreshold)) {
+        ExecuteEvents::Execute<IBeginDragHandler>(drag, p, &IBeginDragHandler::OnBeginDrag);
+        p.dragging = true;
+    }
+    if (!p.dragging) return;
+    // Dragging something else than what was pressed takes the press back: no click will follow.
+    if (GameObject* pressed = p.pointerPress.Get(); pressed && pressed != drag) {
+        ExecuteEvents::Execute<IPointerUpHandler>(pressed, p, &IPointerUpHandler::OnPointerUp);
+        p.eligibleForClick = false;
+        p.pointerPress = nullptr;
+        p.rawPointerPress = nullptr;
+    }
+    if (GameObject* d = p.pointerDrag.Get()) ExecuteEvents::Execute<IDragHandler>(d, p, &IDragHandler::OnDrag);
+}
+
+void EventSystem::ReleaseAll() {
+    for (auto& slot : m_Pointers) {
+        PointerEventData& p = slot->data;
+        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress.Get(), p, &IPointerUpHandler::OnPointerUp);
+        GameObject* drag = p.pointerDrag.Get();
+        const bool wasDragging = p.dragging;
+        ClearPress(p);
+        if (drag && wasDragging) ExecuteEvents::Execute<IEndDragHandler>(drag, p, &IEndDragHandler::OnEndDrag);
+        ProcessMove(p, nullptr);
+    }
+    m_Pointers.clear();
+}
+
+}  // namespace Engine
