@@ -1,5 +1,6 @@
 #include "platform/core/Random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine {
@@ -45,7 +46,10 @@ int Random::Range(int minInclusive, int maxExclusive) {
 float Random::value() { return static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1); }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * value();
+    const float v = minInclusive + (maxInclusive - minInclusive) * value();
+    // At the top of the scale min + (max - min) can round one step past max.
+    const auto [lo, hi] = std::minmax(minInclusive, maxInclusive);
+    return std::clamp(v, lo, hi);
 }
 
 Vector2 Random::insideUnitCircle() {
