@@ -7,6 +7,13 @@
 
 namespace Framework {
 
+namespace {
+// Out of line so that a broadcast to a known id carries none of the formatting machinery.
+[[gnu::cold, gnu::noinline]] void ReportUnknown(std::string_view pattern, int id) {
+    Engine::Debug::Log(fmt::format(fmt::runtime(pattern), id));
+}
+}  // namespace
+
 EventSystem::EventSystem() { Engine::FrameLoop::onReset().Subscribe({this, &EventSystem::OnWorldReset}); }
 
 void EventSystem::Register(int id, const Callback& onCallback) {
@@ -24,13 +31,11 @@ void EventSystem::Cancel(int id, const Callback& onCallback) {
         Engine::Debug::LogError(fmt::format(fmt::runtime(LOG_CALLBACK_NULL), id));
         return;
     }
-    auto& map = instance().m_CallbackMap;
-    if (auto it = map.find(id); it != map.end()) it->second.callback.Unsubscribe(onCallback);
+    if (EventObject* entry = instance().m_CallbackMap.Find(id)) entry->callback.Unsubscribe(onCallback);
 }
 
 void EventSystem::Clear(int id) {
-    auto& map = instance().m_CallbackMap;
-    if (auto it = map.find(id); it != map.end()) it->second.callback.Clear();
+    if (EventObject* entry = instance().m_CallbackMap.Find(id)) entry->callback.Clear();
 }
 
 void EventSystem::SetCache(int id, bool isCache) {
@@ -52,20 +57,14 @@ void EventSystem::SetCache(int id, bool isCache) {
 
 void EventSystem::Broadcast(int id, const std::any& msg) {
     onBroadcastEvent.Invoke(id, msg);
-    auto& map = instance().m_CallbackMap;
-    const auto it = map.find(id);
-    if (it == map.end()) {
-        Engine::Debug::Log(fmt::format(fmt::runtime(LOG_GET), id));
-        return;
-    }
-    EventObject& entry = it->second;
-    if (entry.isCache) entry.cacheQueue.push_back(msg);
-    else entry.callback.Invoke(msg);
+    EventObject* entry = instance().m_CallbackMap.Find(id);
+    if (!entry) return ReportUnknown(LOG_GET, id);
+    if (entry->isCache) entry->cacheQueue.push_back(msg);
+    else entry->callback.Invoke(msg);
 }
 
 bool EventSystem::HasEvent(int id) {
-    const auto& map = instance().m_CallbackMap;
-    return map.find(id) != map.end();
+    return instance().m_CallbackMap.Contains(id);
 }
 
 }  // namespace Framework

@@ -4,6 +4,7 @@
 // Main thread, except subscribing to onBroadcastEvent, which any thread may do.
 #pragma once
 
+#include "framework/core/IntKeyMap.h"
 #include "framework/core/ObjectCallback.h"
 #include "framework/core/Singleton.h"
 #include "platform/core/Delegate.h"
@@ -11,7 +12,6 @@
 #include <any>
 #include <deque>
 #include <string_view>
-#include <unordered_map>
 
 namespace Framework {
 
@@ -51,9 +51,9 @@ public:
     EventSystem();
 
 private:
-    void OnWorldReset() { m_CallbackMap.clear(); }
+    void OnWorldReset() { m_CallbackMap.Clear(); }
 
-    std::unordered_map<int, EventObject> m_CallbackMap;           // entries keep their address
+    IntKeyMap<EventObject> m_CallbackMap;                          // entries keep their address
 };
 
 }  // namespace Framework
