@@ -23,8 +23,10 @@ void Behaviour::InvokeRepeating(Delegate<void()> callback, float delay, float in
 }
 void Behaviour::CancelInvoke() { Invoker::Cancel(this); }
 void Behaviour::CancelInvoke(std::string_view methodName) { Invoker::Cancel(this, methodName); }
+void Behaviour::CancelInvoke(const Delegate<void()>& callback) { Invoker::Cancel(this, callback); }
 bool Behaviour::IsInvoking() const { return Invoker::IsScheduled(this); }
 bool Behaviour::IsInvoking(std::string_view methodName) const { return Invoker::IsScheduled(this, methodName); }
+bool Behaviour::IsInvoking(const Delegate<void()>& callback) const { return Invoker::IsScheduled(this, callback); }
 
 CoroutineHandle Behaviour::StartCoroutine(Coroutine coroutine) {
     if (!gameObject() || !gameObject()->activeInHierarchy()) {

@@ -25,8 +25,10 @@ public:
     void InvokeRepeating(Delegate<void()> callback, float delay, float interval);
     void CancelInvoke();                                                         // all of this behaviour's
     void CancelInvoke(std::string_view methodName);
+    void CancelInvoke(const Delegate<void()>& callback);                         // calls of an equal delegate
     bool IsInvoking() const;
     bool IsInvoking(std::string_view methodName) const;
+    bool IsInvoking(const Delegate<void()>& callback) const;
 
     // --- Coroutines ------------------------------------------------------------------------
     CoroutineHandle StartCoroutine(Coroutine coroutine);

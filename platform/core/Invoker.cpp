@@ -1,9 +1,10 @@
 #include "platform/core/Invoker.h"
 #include "platform/core/Behaviour.h"
-#include "platform/core/Log.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace Engine {
 
@@ -11,74 +12,89 @@ namespace {
 struct Entry {
     Ref<Behaviour> owner;
     const Behaviour* ownerKey = nullptr;   // for cancelling while the owner is being destroyed
-    std::string method;
-    Delegate<void()> callback;
+    std::string method;                    // empty for a callable
+    Delegate<void()> callback;             // empty for a method name
     double due = 0;
     float interval = 0;                    // > 0: repeating
-    uint64_t sequence = 0;
-    bool live = true;
+    uint64_t sequence = 0;                 // scheduling order, for calls due at the same time
+    bool live = false;                     // false: a free slot (its callback may still be running)
 };
 
 struct InvokerState {
-    std::vector<Entry> entries;
+    // A deque, so an entry stays where it is while its callback runs and schedules more. Dead
+    // slots are reused, so steady scheduling neither grows the list nor allocates.
+    std::deque<Entry> entries;
     std::vector<uint32_t> due;             // scratch: indices of entries due this frame
     uint64_t sequence = 0;
-    int running = 0;
+    bool running = false;                  // inside RunDue: slots are not reused, callbacks not freed
 };
 InvokerState& S() {
     static InvokerState s;
     return s;
 }
 
-void Compact(InvokerState& s) {
-    if (s.running) return;
-    std::erase_if(s.entries, [](const Entry& e) { return !e.live; });
+bool IsCall(const Entry& e, const Behaviour* owner) { return e.live && e.ownerKey == owner; }
+
+// Frees what a dead entry holds, unless its callback may be running right now.
+void Retire(InvokerState& s, Entry& e) {
+    e.live = false;
+    if (!s.running) e.callback = {};
 }
 }  // namespace
 
 void Invoker::Schedule(Behaviour* owner, std::string_view method, Delegate<void()> callback, float delay, float interval) {
     InvokerState& s = S();
-    Entry e;
-    e.owner = owner;
-    e.ownerKey = owner;
-    e.method = std::string(method);
-    e.callback = std::move(callback);
-    e.due = static_cast<double>(Time::time()) + std::max(0.f, delay);
-    e.interval = interval;
-    e.sequence = ++s.sequence;
-    // Reuse a dead slot first, so steady scheduling does not grow the list.
-    for (auto& slot : s.entries) {
-        if (!slot.live && !s.running) { slot = std::move(e); return; }
+    Entry* slot = nullptr;
+    if (!s.running) {
+        for (auto& e : s.entries)
+            if (!e.live) { slot = &e; break; }
     }
-    s.entries.push_back(std::move(e));
+    if (!slot) slot = &s.entries.emplace_back();
+    slot->owner = owner;
+    slot->ownerKey = owner;
+    slot->method.assign(method);
+    slot->callback = std::move(callback);
+    slot->due = static_cast<double>(Time::time()) + std::max(0.f, delay);
+    slot->interval = interval;
+    slot->sequence = ++s.sequence;
+    slot->live = true;
 }
 
 void Invoker::Cancel(const Behaviour* owner) {
-    for (auto& e : S().entries)
-        if (e.live && e.ownerKey == owner) { e.live = false; e.callback = {}; }
+    InvokerState& s = S();
+    for (auto& e : s.entries)
+        if (IsCall(e, owner)) Retire(s, e);
 }
 
 void Invoker::Cancel(const Behaviour* owner, std::string_view method) {
-    for (auto& e : S().entries)
-        if (e.live && e.ownerKey == owner && e.method == method && !e.callback) e.live = false;
+    InvokerState& s = S();
+    for (auto& e : s.entries)
+        if (IsCall(e, owner) && !e.callback && e.method == method) Retire(s, e);
+}
+
+void Invoker::Cancel(const Behaviour* owner, const Delegate<void()>& callback) {
+    InvokerState& s = S();
+    if (!callback) return;
+    for (auto& e : s.entries)
+        if (IsCall(e, owner) && e.callback == callback) Retire(s, e);
 }
 
 bool Invoker::IsScheduled(const Behaviour* owner) {
-    for (const auto& e : S().entries)
-        if (e.live && e.ownerKey == owner) return true;
-    return false;
+    return std::any_of(S().entries.begin(), S().entries.end(), [&](const Entry& e) { return IsCall(e, owner); });
 }
 
 bool Invoker::IsScheduled(const Behaviour* owner, std::string_view method) {
-    for (const auto& e : S().entries)
-        if (e.live && e.ownerKey == owner && e.method == method) return true;
-    return false;
+    return std::any_of(S().entries.begin(), S().entries.end(),
+                       [&](const Entry& e) { return IsCall(e, owner) && !e.callback && e.method == method; });
+}
+
+bool Invoker::IsScheduled(const Behaviour* owner, const Delegate<void()>& callback) {
+    return callback && std::any_of(S().entries.begin(), S().entries.end(),
+                                   [&](const Entry& e) { return IsCall(e, owner) && e.callback == callback; });
 }
 
 size_t Invoker::PendingCount() {
-    size_t n = 0;
-    for (const auto& e : S().entries) n += e.live;
-    return n;
+    return static_cast<size_t>(std::count_if(S().entries.begin(), S().entries.end(), [](const Entry& e) { return e.live; }));
 }
 
 void Invoker::RunDue() {
@@ -92,32 +108,33 @@ void Invoker::RunDue() {
         const Entry &x = s.entries[a], &y = s.entries[b];
         return x.due != y.due ? x.due < y.due : x.sequence < y.sequence;
     });
-    ++s.running;
-    for (size_t k = 0; k < s.due.size(); ++k) {
-        Entry& e = s.entries[s.due[k]];
+    s.running = true;
+    for (const uint32_t index : s.due) {
+        Entry& e = s.entries[index];
         if (!e.live) continue;   // cancelled by an earlier call this frame
         Behaviour* owner = e.owner.Get();
         if (!owner) { e.live = false; continue; }
-        if (!owner->gameObject()->activeInHierarchy()) continue;   // waits while its object is inactive
-        if (e.interval > 0.f) e.due += e.interval;
-        else e.live = false;
-        // Copy what the call needs: the call may schedule more and move the entries.
-        Delegate<void()> callback = e.callback;
-        const std::string method = callback ? std::string() : e.method;
-        try {
-            if (callback) callback();
-            else owner->CallMethod(method);
-        } catch (const std::exception& ex) {
-            Debug::LogException(ex);
+        if (!owner->gameObject()->activeInHierarchy()) continue;
+        if (e.interval > 0.f) {
+            e.due += e.interval;
+            if (e.due <= now) e.due = now + e.interval;
+        } else {
+            e.live = false;
         }
+        // The entry does not move while its call runs (deque), and a cancel only marks it.
+        if (e.callback) Guarded([&e] { e.callback(); });
+        else Guarded([owner, &e] { owner->CallMethod(e.method); });
     }
-    --s.running;
-    Compact(s);
+    s.running = false;
+    for (auto& e : s.entries)
+        if (!e.live && e.callback) e.callback = {};
 }
 
 void Invoker::Reset() {
-    S().entries.clear();
-    S().due.clear();
+    InvokerState& s = S();
+    s.entries.clear();
+    s.due.clear();
+    s.running = false;
 }
 
 }  // namespace Engine

@@ -13,15 +13,24 @@ class Behaviour;
 
 class Invoker {
 public:
+    // --- Scheduling ------------------------------------------------------------------------
     // interval <= 0: once. A method name is looked up when the call is due.
     static void Schedule(Behaviour* owner, std::string_view method, Delegate<void()> callback, float delay, float interval);
-    static void Cancel(const Behaviour* owner);
-    static void Cancel(const Behaviour* owner, std::string_view method);
+    static void Cancel(const Behaviour* owner);                                   // every call of the owner
+    static void Cancel(const Behaviour* owner, std::string_view method);          // calls by that name
+    static void Cancel(const Behaviour* owner, const Delegate<void()>& callback); // calls of an equal delegate
+
+    // --- Queries ---------------------------------------------------------------------------
     static bool IsScheduled(const Behaviour* owner);
     static bool IsScheduled(const Behaviour* owner, std::string_view method);
+    static bool IsScheduled(const Behaviour* owner, const Delegate<void()>& callback);
     static size_t PendingCount();
 
-    static void RunDue();    // the frame loop: each due call once per frame, earliest first
+    // --- Frame loop ------------------------------------------------------------------------
+    // Each due call once per frame, earliest first. A call waits while its object is inactive; a
+    // repeating call that fell more than one interval behind goes on one interval from now
+    // instead of catching up in a burst.
+    static void RunDue();
     static void Reset();
 };
 
