@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
+#include "platform/effects/ParticleSystem.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/gl/GLBackend.h"
 
@@ -87,6 +88,7 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::
     m->started = std::chrono::steady_clock::now();
     MainThread::Bind();
     Graphics::Install();
+    ParticleSystem::RegisterType();
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
     Application::ResetQuit();
