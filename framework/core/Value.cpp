@@ -91,7 +91,7 @@ std::string Value::ToString() const {
                     text += v.items[i].ToString();
                 }
                 return text + "]";
-            } else return fmt::format("{}", v);   // int8_t prints as a number: fmt formats signed char as one
+            } else return fmt::format("{}", v);   // fmt prints signed and unsigned char as numbers
         },
         m_Data);
 }
