@@ -1,5 +1,6 @@
 #include "framework/core/EventSystem.h"
 
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineTest.h"
 
 #include <string>
@@ -125,4 +126,18 @@ TEST_F(EventSystemTest, WorldResetForgetsEveryEntry) {
     host.reset();
     host = std::make_unique<Engine::HeadlessHost>();
     EXPECT_FALSE(EventSystem::HasEvent(9));
+}
+
+TEST_F(EventSystemTest, BroadcastToKnownIdsAllocatesNothing) {
+    int sum = 0;
+    EventSystem::Register(10, EventSystem::Callback([&](const std::any& msg) { sum += std::any_cast<int>(msg); }));
+    const EventSystem::BroadcastHandler global([&](int, const std::any&) { ++sum; });
+    EventSystem::onBroadcastEvent.Subscribe(global);
+    const std::any msg = 2;
+    Testing::AllocationCounter counter;
+    for (int i = 0; i < 100; ++i) EventSystem::Broadcast(10, msg);
+    const size_t allocations = counter.count();
+    EventSystem::onBroadcastEvent.Unsubscribe(global);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(sum, 300);
 }
