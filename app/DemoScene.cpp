@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/effects/ParticleSystem.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -64,6 +65,27 @@ std::shared_ptr<Mesh> DashedRing(float radius, float width) {
     mesh->SetTriangles(indices);
     mesh->MarkDynamic();
     return mesh;
+}
+
+// A firework shell bursting over and over: a ball of bright sparks that slow down and sink.
+void Fireworks(Vector3 position, float delay, const std::vector<Color>& colours) {
+    GameObject* go = GameObject::Create("fireworks");
+    go->transform()->SetPosition(position);
+    ParticleSystem* ps = go->AddComponent<ParticleSystem>();
+    ps->loop = true;
+    ps->duration = 1.6f;
+    ps->startDelay = delay;
+    ps->bursts = {{0.f, 90, 1, 0.f}};
+    ps->maxParticles = 200;
+    ps->startLifetime = {1.0f, 1.5f};
+    ps->startSpeed = {5.f, 7.5f};
+    ps->startSize = {0.32f, 0.46f};
+    ps->gravity = 3.f;
+    ps->drag = 1.1f;
+    ps->palette = colours;
+    ps->colorOverLifeEnd = Color(1.f, 1.f, 1.f, 0.f);
+    ps->sizeOverLifeEnd = 0.4f;
+    ps->Play();
 }
 
 }  // namespace
@@ -143,6 +165,10 @@ void BuildDemoScene() {
         GameObject* r = Piece(PrimitiveType::Sphere, "rock", rock, rocks[i], {s * 1.3f, s, s * 1.1f});
         r->transform()->SetRotation(Quaternions::Euler(0.f, 37.f * static_cast<float>(i), 12.f));
     }
+
+    // --- Fireworks over the last platform -----------------------------------------------------------
+    Fireworks({-5.f, 9.f, 27.f}, 0.f, {Color(1.f, 0.75f, 0.1f), Color(1.f, 0.4f, 0.1f), Color(1.f, 0.95f, 0.5f)});
+    Fireworks({4.f, 10.5f, 33.f}, 0.5f, {Color(1.f, 0.2f, 0.45f), Color(0.55f, 0.3f, 1.f), Color(0.2f, 0.8f, 1.f)});
 
     // --- The turning red bar on the first platform, inside its dashed ring ------------------------
     GameObject* pivot = GameObject::Create("bridgered");
