@@ -1,0 +1,92 @@
+// Clips: the file's own length, frequency, channels and samples, with no sound device; files that
+// are not sound are refused with their name.
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "tests/platform/assets/ResourceFolder.h"
+#include "tests/platform/audio/AudioTestSupport.h"
+#include "tests/support/EngineTest.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace Engine;
+
+namespace Testing {
+namespace {
+
+std::string ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(BH_AUDIO_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class AudioClipTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        AudioSystem::Install();
+    }
+};
+
+TEST_F(AudioClipTest, FactsComeFromTheFile) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int frequency, channels;
+        int64_t samples;
+        float length;
+    };
+    const Case cases[] = {
+        {"mono16.wav", SilentWav(8000, 1, 4000), 8000, 1, 4000, 0.5f},
+        {"stereo16.wav", SilentWav(44100, 2, 4410), 44100, 2, 4410, 0.1f},
+        {"mono8.wav", SilentWav(11025, 1, 11025, 8), 11025, 1, 11025, 1.f},
+        {"tone.ogg", ReadFixture("tone.ogg"), 22050, 1, 5512, 5512.f / 22050.f},
+    };
+    for (const Case& c : cases) {
+        auto clip = AudioClip::LoadFromMemory(c.bytes, c.name);
+        ASSERT_NE(clip, nullptr) << c.name;
+        EXPECT_EQ(clip->frequency(), c.frequency) << c.name;
+        EXPECT_EQ(clip->channels(), c.channels) << c.name;
+        EXPECT_EQ(clip->samples(), c.samples) << c.name;
+        EXPECT_FLOAT_EQ(clip->length(), c.length) << c.name;
+    }
+}
+
+TEST_F(AudioClipTest, NonSoundFilesAreRefusedWithTheirName) {
+    std::string truncatedOgg = ReadFixture("tone.ogg").substr(0, 40);
+    const std::pair<std::string, std::string> cases[] = {
+        {"text", "AudioClip: \"a.wav\" is neither a WAV nor an Ogg Vorbis file"},
+        {std::string("RIFF\x10\0\0\0WAVEjunkjunk", 20), "AudioClip: \"a.wav\" is not a readable WAV file ("},
+        {truncatedOgg, "AudioClip: \"a.wav\" is not a readable Ogg Vorbis file (error "},
+    };
+    for (const auto& [bytes, message] : cases) {
+        try {
+            AudioClip::LoadFromMemory(bytes, "a.wav");
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), ::testing::StartsWith(message));
+        }
+    }
+}
+
+TEST_F(AudioClipTest, ResourcesLoadWavAndOggByPath) {
+    ResourceFolder folder;
+    folder.Write("resources/Sounds/good.wav", SilentWav(8000, 1, 800));
+    folder.Write("resources/Sounds/tone.ogg", ReadFixture("tone.ogg"));
+    folder.Write("resources/Sounds/bad.wav", "nothing");
+
+    auto good = Resources::Load<AudioClip>("Sounds/good");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->name(), "good");
+    EXPECT_FLOAT_EQ(good->length(), 0.1f);
+    ASSERT_NE(Resources::Load<AudioClip>("Sounds/tone"), nullptr);
+    EXPECT_EQ(Resources::Load<AudioClip>("Sounds/bad"), nullptr);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].message, "Resources: resources/Sounds/bad.wav: AudioClip: \"resources/Sounds/bad.wav\" is neither a WAV nor an Ogg Vorbis file");
+}
+
+}  // namespace
+}  // namespace Testing
