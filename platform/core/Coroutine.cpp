@@ -1,5 +1,6 @@
 #include "platform/core/Coroutine.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -14,13 +15,14 @@ struct Running {
     Ref<Behaviour> owner;
     const Behaviour* ownerKey;
     Coroutine::Handle handle;
-    bool live = true;
+    bool live = true;                // false: stopped or finished
+    bool resuming = false;           // its frame is on the call stack: destruction waits until it suspends
 };
 
 struct RunnerState {
-    std::vector<Running> list;       // in start order
+    std::vector<Running> list;       // in start order; indices hold while depth > 0
     uint64_t nextId = 1;
-    int depth = 0;                   // > 0 while resuming: removal is deferred
+    int depth = 0;                   // > 0 inside a pass or a resume: removal is deferred
     uint64_t current = 0;            // id of the coroutine being resumed
 };
 RunnerState& S() {
@@ -28,20 +30,33 @@ RunnerState& S() {
     return s;
 }
 
-Running* FindRunning(uint64_t id) {
-    for (auto& r : S().list)
-        if (r.id == id && r.live) return &r;
-    return nullptr;
+size_t IndexOf(uint64_t id) {
+    const auto& list = S().list;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].id == id) return i;
+    return list.size();
 }
 
-void Kill(Running& r) {
+Running* FindRunning(uint64_t id) {
+    auto& list = S().list;
+    const size_t i = IndexOf(id);
+    return i < list.size() && list[i].live ? &list[i] : nullptr;
+}
+
+// Ends a coroutine and every coroutine it waits on. A frame that is running is left for ResumeAt.
+void Kill(size_t index) {
+    RunnerState& s = S();
+    Running& r = s.list[index];
     if (!r.live) return;
     r.live = false;
     const uint64_t id = r.id;
-    if (r.handle) r.handle.destroy();
-    r.handle = {};
-    for (auto& child : S().list)
-        if (child.live && child.parent == id) Kill(child);
+    if (!r.resuming) {
+        // Destroying the frame runs its locals' destructors, which may start coroutines: the list
+        // may grow, so only indices are used from here on.
+        if (Coroutine::Handle h = std::exchange(r.handle, {})) h.destroy();
+    }
+    for (size_t i = 0; i < s.list.size(); ++i)
+        if (s.list[i].live && s.list[i].parent == id) Kill(i);
 }
 
 void Compact() {
@@ -50,20 +65,50 @@ void Compact() {
     std::erase_if(s.list, [](const Running& r) { return !r.live; });
 }
 
-// Runs a coroutine until it suspends again; ends it if it finished.
-void ResumeOne(uint64_t id) {
+bool OwnerAwake(const Running& r) {
+    const Behaviour* owner = r.owner.Get();
+    return owner && owner->gameObject()->activeInHierarchy();
+}
+
+void ResumeAt(size_t index);
+
+// A parent suspended on the child that just ended goes on at once.
+void ResumeWaitingParent(uint64_t parentId, uint64_t childId) {
+    if (!parentId) return;
     RunnerState& s = S();
-    Running* r = FindRunning(id);
-    if (!r) return;
-    Coroutine::Handle h = r->handle;
-    const uint64_t outer = s.current;
-    s.current = id;
+    const size_t p = IndexOf(parentId);
+    if (p >= s.list.size()) return;
+    const Running& parent = s.list[p];
+    if (!parent.live || parent.resuming) return;   // resuming: the child ended inside await_suspend
+    const CoroutineWait& w = parent.handle.promise().wait;
+    if (w.kind != CoroutineWait::Kind::Child || w.child != childId) return;
+    if (!OwnerAwake(parent)) { Kill(p); return; }
+    ResumeAt(p);
+}
+
+// Runs a coroutine until it suspends again; ends it if it finished or was stopped meanwhile.
+void ResumeAt(size_t index) {
+    RunnerState& s = S();
+    Running& r = s.list[index];
+    if (!r.live || r.resuming) return;
+    const Coroutine::Handle h = r.handle;
+    const uint64_t id = r.id, parent = r.parent;
+    r.resuming = true;
+    const uint64_t outer = std::exchange(s.current, id);
     ++s.depth;
     h.resume();
     --s.depth;
     s.current = outer;
+    Running& after = s.list[index];   // the list may have grown, but nothing was removed
+    after.resuming = false;
+    if (!after.live) {                // stopped while it ran
+        after.handle = {};
+        h.destroy();
+        return;
+    }
     if (h.done()) {
-        if (Running* again = FindRunning(id)) Kill(*again);
+        Kill(index);
+        ResumeWaitingParent(parent, id);
     }
 }
 
@@ -86,22 +131,20 @@ bool Ready(const Running& r, bool endOfFrame) {
 
 void ResumePass(bool endOfFrame) {
     RunnerState& s = S();
+    ++s.depth;   // a predicate may start or stop coroutines: keep indices stable for the pass
     const size_t count = s.list.size();
-    for (size_t i = 0; i < count && i < s.list.size(); ++i) {
-        Running& r = s.list[i];
-        if (!r.live) continue;
-        Behaviour* owner = r.owner.Get();
-        if (!owner || !owner->gameObject()->activeInHierarchy()) { Kill(r); continue; }
-        bool ready;
-        try {
-            ready = Ready(r, endOfFrame);
-        } catch (const std::exception& e) {
-            Debug::LogException(e);
-            Kill(s.list[i]);
-            continue;
-        }
-        if (ready) ResumeOne(s.list[i].id);
+    for (size_t i = 0; i < count; ++i) {
+        if (!s.list[i].live || s.list[i].resuming) continue;
+        if (!OwnerAwake(s.list[i])) { Kill(i); continue; }
+        bool ready = false, failed = true;
+        Guarded([&] {
+            ready = Ready(s.list[i], endOfFrame);
+            failed = false;
+        });
+        if (failed) Kill(i);
+        else if (ready) ResumeAt(i);
     }
+    --s.depth;
     Compact();
 }
 }  // namespace
@@ -128,19 +171,21 @@ Coroutine::~Coroutine() {
     if (m_Handle) m_Handle.destroy();
 }
 
-void Coroutine::await_suspend(Handle parent) {
+bool Coroutine::await_suspend(Handle parent) {
     RunnerState& s = S();
-    const Running* self = FindRunning(s.current);
-    Behaviour* owner = self ? self->owner.Get() : nullptr;
     CoroutineWait& w = parent.promise().wait;
     w = CoroutineWait{};
     w.kind = CoroutineWait::Kind::Child;
-    w.frame = Time::frameCount() - 1;   // the parent may go on this frame if the child ends at once
-    if (!owner) return;
+    w.frame = Time::frameCount() - 1;
+    const Running* self = FindRunning(s.current);
+    if (!self || !self->owner) return true;   // the parent was stopped: suspend, and be destroyed
+    const Ref<Behaviour> owner = self->owner;
+    const Behaviour* ownerKey = self->ownerKey;
     const uint64_t id = s.nextId++;
-    s.list.push_back({id, s.current, Ref<Behaviour>(owner), owner, Release()});
     w.child = id;
-    ResumeOne(id);
+    s.list.push_back({id, s.current, owner, ownerKey, Release()});
+    ResumeAt(s.list.size() - 1);
+    return FindRunning(id) != nullptr;        // false: the child is done, the parent goes straight on
 }
 
 void detail::WaitAwaitable::await_suspend(Coroutine::Handle h) {
@@ -187,26 +232,28 @@ CoroutineHandle CoroutineRunner::Start(Behaviour* owner, Coroutine coroutine) {
     RunnerState& s = S();
     const uint64_t id = s.nextId++;
     s.list.push_back({id, 0, Ref<Behaviour>(owner), owner, coroutine.Release()});
-    ResumeOne(id);
+    ResumeAt(s.list.size() - 1);
+    const bool running = FindRunning(id) != nullptr;
     Compact();
-    return FindRunning(id) ? CoroutineHandle{id} : CoroutineHandle{};
+    return running ? CoroutineHandle{id} : CoroutineHandle{};
 }
 
 void CoroutineRunner::Stop(CoroutineHandle handle) {
-    if (Running* r = FindRunning(handle.id)) {
-        if (handle.id == S().current) return;   // a coroutine cannot destroy itself mid-run
-        Kill(*r);
-        Compact();
-    }
-}
-
-void CoroutineRunner::StopAll(const Behaviour* owner) {
-    for (auto& r : S().list)
-        if (r.live && r.ownerKey == owner && r.id != S().current) Kill(r);
+    RunnerState& s = S();
+    const size_t i = IndexOf(handle.id);
+    if (i >= s.list.size() || !s.list[i].live) return;
+    Kill(i);
     Compact();
 }
 
-bool CoroutineRunner::IsRunning(CoroutineHandle handle) { return FindRunning(handle.id) != nullptr; }
+void CoroutineRunner::StopAll(const Behaviour* owner) {
+    RunnerState& s = S();
+    for (size_t i = 0; i < s.list.size(); ++i)
+        if (s.list[i].live && s.list[i].ownerKey == owner) Kill(i);
+    Compact();
+}
+
+bool CoroutineRunner::IsRunning(CoroutineHandle handle) { return handle.id && FindRunning(handle.id) != nullptr; }
 
 size_t CoroutineRunner::RunningCount() {
     size_t n = 0;
@@ -219,7 +266,7 @@ void CoroutineRunner::ResumeEndOfFrame() { ResumePass(true); }
 
 void CoroutineRunner::Reset() {
     RunnerState& s = S();
-    for (auto& r : s.list) Kill(r);
+    for (size_t i = 0; i < s.list.size(); ++i) Kill(i);
     s.list.clear();
     s.current = 0;
 }

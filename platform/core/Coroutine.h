@@ -54,9 +54,10 @@ public:
     Handle Release() { return std::exchange(m_Handle, {}); }
     explicit operator bool() const { return static_cast<bool>(m_Handle); }
 
-    // co_await another coroutine: it runs as a child on the same behaviour; the parent resumes after it ends.
+    // co_await another coroutine: it runs as a child on the same behaviour, at once, and the
+    // parent goes on as soon as it ends (in the same frame; without waiting if it ends at once).
     bool await_ready() const noexcept { return !m_Handle; }
-    void await_suspend(Handle parent);
+    bool await_suspend(Handle parent);
     void await_resume() const noexcept {}
 
 private:
@@ -89,11 +90,13 @@ detail::WaitAwaitable WaitForEndOfFrame();
 detail::WaitAwaitable WaitFor(std::shared_ptr<AsyncOperation> operation);
 detail::WaitAwaitable operator co_await(AsyncOperation& operation);
 
-// The scheduler: the frame loop drives it, behaviours start and stop through it.
+// The scheduler: the frame loop drives it, behaviours start and stop through it. A coroutine
+// stopped while it runs (it stops itself, or destroys or deactivates its own behaviour) finishes
+// the step it is in and is destroyed when it next suspends.
 class CoroutineRunner {
 public:
     static CoroutineHandle Start(Behaviour* owner, Coroutine coroutine);   // runs to its first suspension at once
-    static void Stop(CoroutineHandle handle);
+    static void Stop(CoroutineHandle handle);                              // with the coroutines it waits on
     static void StopAll(const Behaviour* owner);
     static bool IsRunning(CoroutineHandle handle);
     static size_t RunningCount();

@@ -47,7 +47,13 @@ void GameObject::UpdateActiveInHierarchy() {
     const Ref<GameObject> self(this);
     // Callbacks may add or remove components and children: walk by index and re-check.
     for (size_t i = 0; i < m_Components.size(); ++i) {
-        m_Components[i]->RefreshActive();
+        Component* c = m_Components[i].get();
+        c->RefreshActive();
+        if (!self) return;
+        // Deactivation stops coroutines at once, not at the next pass, so a quick off-and-on
+        // cannot leave one running.
+        if (!now && i < m_Components.size() && m_Components[i].get() == c)
+            if (auto* b = dynamic_cast<Behaviour*>(c)) CoroutineRunner::StopAll(b);
         if (!self) return;
     }
     for (size_t i = 0; i < m_Transform->m_Children.size(); ++i) {
