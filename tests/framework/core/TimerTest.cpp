@@ -1,5 +1,7 @@
 // The thread timer ticks in real time on pool threads, so these tests wait for it, bounded, while
-// stepping frames so that Core hands the ticks' calls to this (the main) thread.
+// stepping frames so that Core hands the ticks' calls to this (the main) thread. Where a test
+// counts stop events, the timer is made idle (60 s), subscribed to, and then restarted, so no
+// tick can come before the subscription.
 #include "framework/core/Core.h"
 #include "framework/core/Timer.h"
 #include "tests/support/EngineTest.h"
@@ -35,9 +37,11 @@ protected:
         }
         return true;
     }
-    // Waits for the timer to stop, then lets Core run what its last ticks queued.
-    bool RunOut(const Timer& timer) {
-        const bool stopped = StepUntil([&] { return !timer.running(); });
+    // Waits for the timer to stop and its stop event to have been raised `stopsSoFar` times in
+    // all (the event comes on the tick's thread just after the timer reads as stopped), then lets
+    // Core run what the last ticks queued.
+    bool RunOut(const Timer& timer, int stopsSoFar = 0) {
+        const bool stopped = StepUntil([&] { return !timer.running() && stops >= stopsSoFar; });
         Step();
         return stopped;
     }
@@ -62,9 +66,10 @@ protected:
 
 TEST_F(TimerTest, IntervalZeroTicksAtTheShortestPeriodAndStopsAfterItsCount) {
     Core::instance();
-    Timer timer(Record(), 0.f, 3, std::string("tick"));
+    Timer timer(Record(), 60.f, 0, std::string("tick"));
     CountStops(timer);
-    ASSERT_TRUE(RunOut(timer));
+    timer.Restart(0.f, 3);
+    ASSERT_TRUE(RunOut(timer, 1));
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(offMain, 0) << "tick calls run on the main thread";
     EXPECT_THAT(args, ::testing::ElementsAre("tick", "tick", "tick"));
@@ -81,12 +86,13 @@ TEST_F(TimerTest, InvokeAtConstructionCallsOnceAtOnceThenOncePerTick) {
 }
 
 TEST_F(TimerTest, ATickWithoutDispatcherStopsTheTimer) {
-    Timer timer(Record(), 0.f, 0);
+    Timer timer(Record(), 60.f, 0);
     CountStops(timer);
+    timer.Restart(0.f);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (timer.running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    EXPECT_FALSE(timer.running());
+    while (stops == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(timer.running());
     Core::instance();
     Step(3);
     EXPECT_EQ(calls, 0);
@@ -110,9 +116,10 @@ TEST_F(TimerTest, StopCallsAtOnceIfAskedAndRaisesTheStopEventOncePerRun) {
 
 TEST_F(TimerTest, RestartRunsAgainWithTheGivenOrTheLastCount) {
     Core::instance();
-    Timer timer(Record(), 0.f, 2);
+    Timer timer(Record(), 60.f, 0);
     CountStops(timer);
-    ASSERT_TRUE(RunOut(timer));
+    timer.Restart(0.f, 2);
+    ASSERT_TRUE(RunOut(timer, 1));
     EXPECT_EQ(calls, 2);
 
     struct Case {
@@ -121,11 +128,12 @@ TEST_F(TimerTest, RestartRunsAgainWithTheGivenOrTheLastCount) {
         int expectedCalls;  // total after the run
     };
     const Case cases[] = {{-1, 2, 4}, {1, 1, 5}, {-1, 1, 6}};
+    int runs = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         timer.Restart(0.f, c.count);
         EXPECT_EQ(timer.count(), c.expectedCount);
-        ASSERT_TRUE(RunOut(timer));
+        ASSERT_TRUE(RunOut(timer, ++runs));
         EXPECT_EQ(calls, c.expectedCalls);
     }
     EXPECT_EQ(stops, 4);
