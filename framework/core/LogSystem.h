@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/core/Singleton.h"
+#include "platform/core/AtomicSharedPtr.h"
 #include "platform/core/Log.h"
 
 #include <any>
@@ -50,8 +51,8 @@ public:
 
 private:
     static inline std::atomic<bool> s_EnabledConsoleLog{false};
-    static inline std::atomic<std::shared_ptr<const std::string>> s_Path;
-    std::atomic<std::shared_ptr<const Formatter>> m_OnLogCallback;
+    static inline Engine::AtomicSharedPtr<const std::string> s_Path;   // null: no path
+    Engine::AtomicSharedPtr<const Formatter> m_OnLogCallback;           // null: no formatter
 };
 
 }  // namespace Framework

@@ -3,12 +3,14 @@
 // one made from a callable equals its own copies. That is what unsubscribing and de-duplicating need.
 #pragma once
 
+#include "platform/core/SpinLock.h"
+
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -116,9 +118,8 @@ private:
 
 // Multicast list that any thread may subscribe to and raise: the list is copy-on-write, and a
 // raise takes one consistent snapshot of it, so raising never waits for a subscriber to run.
-// (The snapshot pointer sits behind a tiny spin lock rather than std::atomic<std::shared_ptr>:
-// libstdc++ 12's version releases its lock with relaxed order after a load, a real data race
-// that ThreadSanitizer reports.)
+// (The snapshot pointer sits behind a spin lock rather than std::atomic<std::shared_ptr>: see
+// AtomicSharedPtr.h. Here the lock also keeps the subscriber count exact.)
 template <class... Args>
 class AtomicEvent {
 public:
@@ -136,7 +137,7 @@ public:
     }
     void Clear() {
         std::shared_ptr<const List> old;   // released outside the lock
-        Guard guard(m_Lock);
+        std::lock_guard guard(m_Lock);
         old = std::move(m_List);
         m_Count.store(0, std::memory_order_release);
     }
@@ -150,21 +151,8 @@ public:
     }
 
 private:
-    class Guard {
-    public:
-        explicit Guard(std::atomic_flag& lock) : m_Lock(lock) {
-            while (m_Lock.test_and_set(std::memory_order_acquire))
-                while (m_Lock.test(std::memory_order_relaxed)) std::this_thread::yield();
-        }
-        ~Guard() { m_Lock.clear(std::memory_order_release); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-    private:
-        std::atomic_flag& m_Lock;
-    };
-
     std::shared_ptr<const List> Snapshot() const {
-        Guard guard(m_Lock);
+        std::lock_guard guard(m_Lock);
         return m_List;
     }
     // Builds the next list outside the lock and installs it only if no other edit came first.
@@ -176,7 +164,7 @@ private:
             edit(*next);
             std::shared_ptr<const List> old;   // released outside the lock
             {
-                Guard guard(m_Lock);
+                std::lock_guard guard(m_Lock);
                 if (m_List != current) continue;
                 m_Count.store(next->size(), std::memory_order_release);
                 old = std::exchange(m_List, std::shared_ptr<const List>(std::move(next)));
@@ -185,7 +173,7 @@ private:
         }
     }
 
-    mutable std::atomic_flag m_Lock;          // guards m_List, held only to copy or swap it
+    mutable SpinLock m_Lock;                  // guards m_List, held only to copy or swap it
     std::shared_ptr<const List> m_List;
     std::atomic<size_t> m_Count{0};           // m_List's size, readable without the lock
 };

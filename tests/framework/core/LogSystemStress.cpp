@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 #include <vector>
@@ -63,4 +64,34 @@ TEST_F(LogSystemStress, LogNullReportsFromManyThreadsEndAfterOneEach) {
     LogSystem::SetReceivedLog(false);
     Step();   // hands the other threads' messages to the main-thread log listeners
     EXPECT_EQ(CountLogged(std::string(LogSystem::LOG_NULL)), kThreads * 20);
+}
+
+TEST_F(LogSystemStress, SwitchingFilesWhileThreadsLogLosesAndTearsNoLine) {
+    const std::string first = LogPath("first.log"), second = LogPath("second.log");
+    LogSystem::Init(first);
+    std::atomic<bool> done{false};
+    std::thread switcher([&] {
+        for (int i = 0; !done.load(); ++i) {
+            LogSystem::SetPath(i % 2 ? first : second);
+            std::this_thread::yield();
+        }
+    });
+    OnThreads([](int t) {
+        for (int i = 0; i < 50; ++i) LogSystem::Log(fmt::format("t{} n{} {}", t, i, Payload(t, i)));
+    });
+    done = true;
+    switcher.join();
+
+    std::set<std::pair<int, int>> seen;
+    for (const std::string& file : {first, second}) {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            int t = -1, i = -1, offset = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "t%d n%d %n", &t, &i, &offset), 2) << "torn line in " << file;
+            ASSERT_EQ(line.substr(static_cast<size_t>(offset)), Payload(t, i)) << "interleaved line t" << t << " n" << i;
+            EXPECT_TRUE(seen.insert({t, i}).second) << "twice: t" << t << " n" << i;
+        }
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * 50));
 }
