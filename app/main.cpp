@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
         Engine::WindowHost::Options hostOptions;
         hostOptions.offscreen = options.offscreen;
         hostOptions.fullscreen = options.fullscreen;
+        // A still image is worth anti-aliasing even where it is slow (software GL).
+        if (!options.screenshot.empty()) hostOptions.msaaSamples = 4;
         // Offscreen runs are unpaced: without a fixed step their game clock would crawl.
         if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
         else if (options.offscreen) hostOptions.fixedDeltaTime = 1.f / 60.f;

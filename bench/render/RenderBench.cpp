@@ -51,6 +51,7 @@ void Frames(benchmark::State& state, bool batching) {
     WindowHost::Options o;
     o.offscreen = true;
     o.fixedDeltaTime = 1.f / 60.f;
+    if (const char* msaa = std::getenv("BH_MSAA")) o.msaaSamples = std::atoi(msaa);
     WindowHost host(o);
     BuildScene();
     Graphics::SetBatching(batching);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -93,13 +94,30 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::
     Input::Reset();
     Application::ResetQuit();
 
-    if (m_Options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const char* noDisplay = "; use --offscreen to render without a display or --headless to run without rendering";
+    const char* driverWanted = std::getenv("SDL_VIDEODRIVER");
+    if (m_Options.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else if (!driverWanted && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        // Asking SDL would only find its invisible drivers (and let display libraries print noise).
+        throw std::runtime_error(std::string("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)") + noDisplay);
+    } else if (!driverWanted) {
+        // Only the display systems that are there, so a failing one cannot fall through to the
+        // invisible drivers or let its library print noise.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? (std::getenv("DISPLAY") ? "wayland,x11" : "wayland") : "x11");
+    }
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const std::string why = SDL_GetError();
-        throw std::runtime_error(m_Options.offscreen
-                                     ? "cannot start offscreen rendering (" + why + "); use --headless to run without rendering"
-                                     : "cannot open a window (" + why + "); use --offscreen to render without a display or --headless to run without rendering");
+        throw std::runtime_error(m_Options.offscreen ? "cannot start offscreen rendering (" + why + "); use --headless to run without rendering"
+                                                     : "cannot open a window (" + why + ")" + noDisplay);
+    }
+    // A window that nobody can see is not a window: only offscreen runs (or an explicit
+    // SDL_VIDEODRIVER, as CI sets) may end up on SDL's invisible drivers.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!m_Options.offscreen && !driverWanted && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot open a window: no display" + std::string(noDisplay));
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -22,7 +22,7 @@ public:
         bool resizable = true;
         std::string title = "Bridge Herd";
         std::optional<float> fixedDeltaTime;    // game clock step per frame; unset: real time
-        int msaaSamples = 4;                    // anti-aliasing of the scene target
+        int msaaSamples = -1;                   // anti-aliasing of the scene target; -1: as suits the GPU
         bool resetWorld = true;                 // start from an empty world (and leave one behind)
     };
 

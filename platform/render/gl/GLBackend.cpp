@@ -450,7 +450,8 @@ GLBackend::GLBackend(Options options) : m(std::make_unique<Impl>()) {
     m->options = options;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    m->samples = options.msaaSamples > 1 ? std::min(options.msaaSamples, static_cast<int>(maxSamples)) : 0;
+    const int wanted = options.msaaSamples >= 0 ? options.msaaSamples : softwareRenderer() ? 0 : 4;
+    m->samples = wanted > 1 ? std::min(wanted, static_cast<int>(maxSamples)) : 0;
     m->mesh.Build(GLShaders::meshVertex, GLShaders::meshFragment, "mesh");
     m->water.Build(GLShaders::waterVertex, GLShaders::waterFragment, "water");
     m->sky.Build(GLShaders::skyVertex, GLShaders::skyFragment, "sky");
@@ -500,6 +501,14 @@ GLBackend::~GLBackend() {
 }
 
 int GLBackend::msaaSamples() const { return m->samples; }
+
+bool GLBackend::softwareRenderer() const {
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = r ? r : "";
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (renderer.find(name) != std::string::npos) return true;
+    return false;
+}
 
 void GLBackend::BeginFrame(int width, int height) {
     width = std::max(1, width);

@@ -14,7 +14,9 @@ namespace Engine {
 class GLBackend final : public RenderBackend {
 public:
     struct Options {
-        int msaaSamples = 4;          // 0 or 1: no multisampling
+        // Samples per pixel of the scene target: 0 or 1 none; -1 chooses 4 on a GPU and none on a
+        // software renderer (llvmpipe), where multisampling costs several times the frame.
+        int msaaSamples = -1;
     };
 
     explicit GLBackend(Options options);   // throws std::runtime_error if a program fails to build
@@ -33,7 +35,8 @@ public:
     GraphicsDeviceInfo deviceInfo() const override;
     bool drawsPixels() const override { return true; }
 
-    int msaaSamples() const;
+    int msaaSamples() const;            // as chosen
+    bool softwareRenderer() const;      // Mesa llvmpipe / softpipe and the like
 
 private:
     struct Impl;

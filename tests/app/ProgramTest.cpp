@@ -1,0 +1,51 @@
+// The bridgeherd program as a user runs it: which host it picks and what it says when it cannot.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Result {
+    int exitCode;
+    std::string output;   // stdout and stderr
+};
+
+Result RunProgram(const std::string& environment, const std::string& arguments) {
+    Result r{-1, {}};
+    const std::string command = "env " + environment + " " + BH_BRIDGEHERD + " " + arguments + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+constexpr const char* kNoDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+
+TEST(Program, ChoosesItsHostAndExplainsWhatItCannotDo) {
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"--headless --frames 600", 0, "bridgeherd: ran 600 frames headless (10.00 s of game time)\n"},
+        {"--headless --frames 120 --fixed-dt 0.05", 0, "bridgeherd: ran 120 frames headless (6.00 s of game time)\n"},
+        {"--frames 3", 1,
+         "bridgeherd: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); use --offscreen to "
+         "render without a display or --headless to run without rendering\n"},
+        {"--headless --screenshot shot.png", 1,
+         "bridgeherd: --screenshot needs rendering: use it with --offscreen or a window, not --headless\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunProgram(kNoDisplay, c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(r.output, c.says) << c.arguments;
+    }
+}
+
+}  // namespace
