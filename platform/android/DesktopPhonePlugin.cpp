@@ -2,6 +2,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/system/Handheld.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -63,9 +64,8 @@ void Record(std::string_view method, bool isStatic, std::span<const JavaValue> a
     DesktopPhonePlugin::onCall().Invoke(method, isStatic, args);
 }
 
-void Vibrate(int time) {
-    Debug::Log(fmt::format("Vibration cue: {0} ms", DesktopPhonePlugin::VibrationMilliseconds(time)));
-}
+// A controller rumble where one is connected, else the handset entry point's log line.
+void Vibrate(int time) { Handheld::Vibrate(DesktopPhonePlugin::VibrationMilliseconds(time)); }
 
 JavaMethod Recorded(std::string name, std::vector<JavaKind> parameters) {
     return {std::move(parameters), [name = std::move(name)](JavaInstance*, std::span<const JavaValue> args) {

@@ -2,6 +2,7 @@
 #include "platform/android/DesktopPhonePlugin.h"
 #include "platform/android/JavaPlayer.h"
 #include "platform/core/Application.h"
+#include "platform/system/Handheld.h"
 #include "tests/support/EngineTest.h"
 
 #include <nlohmann/json.hpp>
@@ -106,10 +107,12 @@ TEST_F(JavaBridgeTest, EveryPluginCallIsOneJsonLineInOrder) {
 
 TEST_F(JavaBridgeTest, VibratorGivesAShortCueScaledByTime) {
     AndroidJavaObject plugin = Plugin();
+    const int before = Handheld::vibrationsRequested();
     plugin.Call("OnVibrator", 3, -1, Activity());
     plugin.Call("OnVibrator", 5, -1, Activity());
-    EXPECT_TRUE(Logged("Vibration cue: 30 ms"));
-    EXPECT_TRUE(Logged("Vibration cue: 50 ms"));
+    EXPECT_EQ(Handheld::vibrationsRequested(), before + 2);
+    EXPECT_TRUE(Logged("Handheld.Vibrate: 30 ms (no vibration motor on this device)"));
+    EXPECT_TRUE(Logged("Handheld.Vibrate: 50 ms (no vibration motor on this device)"));
     EXPECT_EQ(DesktopPhonePlugin::VibrationMilliseconds(0), 10);
     EXPECT_EQ(DesktopPhonePlugin::VibrationMilliseconds(1000), 1000);
 }
