@@ -2,7 +2,7 @@
 // created and destroyed. Four callbacks of the owner make, destroy, switch on and switch off an
 // object; the pool only keeps the books. Main thread only, unlocked, owned by one manager.
 //
-//   ObjectPool<Engine::GameObject> pool([&] { return Instantiate(piece); }, {},
+//   ObjectPool<Engine::GameObject> pool([&] { return Engine::Instantiate(piece); }, {},
 //                                       [](Engine::GameObject* o) { o->SetActive(true); },
 //                                       [](Engine::GameObject* o) { o->SetActive(false); });
 //   Engine::GameObject* piece = pool.Get();   ...   pool.Remove(piece);

@@ -41,7 +41,6 @@ public:
         --m_Count;
         return value;
     }
-    T& Front() { return m_Slots[m_Head]; }
     void Clear() {                             // drops every entry, keeps the storage
         while (m_Count > 0) Pop();
         m_Head = 0;
@@ -51,7 +50,6 @@ public:
     bool Empty() const { return m_Count == 0; }
     size_t Size() const { return m_Count; }
     size_t Capacity() const { return m_Slots.size(); }
-    const T& operator[](size_t i) const { return m_Slots[(m_Head + i) & (m_Slots.size() - 1)]; }   // 0 = oldest
 
 private:
     void Grow() {
