@@ -24,7 +24,7 @@ public:
 
     // --- Appearance ------------------------------------------------------------------------
     const Color& color() const { return m_Color; }
-    virtual void SetColor(const Color& color) { m_Color = color; }
+    void SetColor(const Color& color) { m_Color = color; }
     float alpha() const { return m_Color.a; }
     void SetAlpha(float a) { SetColor(m_Color.WithAlpha(a)); }
     // Multiplied into the colour when drawn; selectables use it for their colour transitions,
