@@ -60,9 +60,12 @@ int MouseButton(uint8_t sdlButton) {
     }
 }
 
+WindowHost* s_Current = nullptr;
+
 }  // namespace
 
 struct WindowHost::Impl {
+    Event<const void*> onSdlEvent;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::chrono::steady_clock::time_point started, lastFrame, nextFrame;
@@ -162,9 +165,11 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::
         throw;
     }
     m->lastFrame = m->nextFrame = std::chrono::steady_clock::now();
+    s_Current = this;
 }
 
 WindowHost::~WindowHost() {
+    if (s_Current == this) s_Current = nullptr;
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
     // GPU objects go while the context is still current.
@@ -186,6 +191,7 @@ void WindowHost::PumpEvents() {
     auto pixels = [&](int x, int y) { return Vector2(static_cast<float>(x) * scale, height - static_cast<float>(y) * scale); };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        m->onSdlEvent.Invoke(&e);
         switch (e.type) {
             case SDL_QUIT: Application::Quit(); break;
             case SDL_MOUSEMOTION: Input::QueueMouseMove(pixels(e.motion.x, e.motion.y)); break;
@@ -266,6 +272,11 @@ void WindowHost::Step(int frames) {
 void WindowHost::Run(std::optional<int64_t> maxFrames) {
     while (!Application::isQuitting() && (!maxFrames || m_Frames < *maxFrames)) Step();
 }
+
+WindowHost* WindowHost::current() { return s_Current; }
+void* WindowHost::sdlWindow() const { return m->window; }
+void* WindowHost::glContext() const { return m->context; }
+Event<const void*>& WindowHost::onSdlEvent() { return m->onSdlEvent; }
 
 void WindowHost::Press(Vector2 p) {
     Input::QueueMouseMove(p);

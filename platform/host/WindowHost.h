@@ -3,6 +3,7 @@
 // are paced by Application::targetFrameRate in a window and run unpaced offscreen.
 #pragma once
 
+#include "platform/core/Delegate.h"
 #include "platform/math/Vector.h"
 
 #include <cstdint>
@@ -42,6 +43,12 @@ public:
 
     // --- Startup figures -------------------------------------------------------------------
     double firstPresentSeconds() const { return m_FirstPresent; }   // from construction to the first present; 0 before
+
+    // --- For the immediate-mode GUI layer (Dear ImGui's SDL2 and OpenGL3 backends) ----------
+    static WindowHost* current();                       // the open window host, or nullptr (headless)
+    void* sdlWindow() const;                            // SDL_Window*
+    void* glContext() const;                            // SDL_GLContext, current on the main thread
+    Event<const void*>& onSdlEvent();                   // each SDL_Event (as const SDL_Event*), before Input sees it
 
     // --- Input injection for tests (same as the headless host) ------------------------------
     void Press(Vector2 pixels);

@@ -83,6 +83,32 @@ uint64_t TransparentKey(const Material& m, float distance) {
     return queue << 54 | static_cast<uint64_t>(~bits) << 8;
 }
 
+// The six planes of a view volume, pointing inward, from its view-projection matrix.
+struct Frustum {
+    Vector4 planes[6];
+
+    explicit Frustum(const Matrix4x4& viewProjection) {
+        const Matrix4x4 m = glm::transpose(viewProjection);
+        planes[0] = m[3] + m[0];
+        planes[1] = m[3] - m[0];
+        planes[2] = m[3] + m[1];
+        planes[3] = m[3] - m[1];
+        planes[4] = m[3] + m[2];
+        planes[5] = m[3] - m[2];
+        for (Vector4& p : planes) p /= std::max(1e-12f, glm::length(Vector3(p)));
+    }
+    // The mesh's box as a sphere in the world: cheap, and never culls what could show.
+    bool Sees(const Mesh& mesh, const Matrix4x4& model) const {
+        const Bounds& b = mesh.bounds();
+        const Vector3 centre(model * Vector4(b.center, 1.f));
+        const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
+        const float radius = glm::length(b.extents) * scale;
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
 void AddItem(GraphicsState& s, const Mesh* mesh, const Material* material, int subMesh, const Matrix4x4* model,
              Color tint, const Vector3& cameraPosition) {
     if (material->transparent) {
@@ -93,7 +119,7 @@ void AddItem(GraphicsState& s, const Mesh* mesh, const Material* material, int s
     }
 }
 
-void GatherRenderers(GraphicsState& s, const Camera& camera, const Vector3& cameraPosition) {
+void GatherRenderers(GraphicsState& s, const Camera& camera, const Vector3& cameraPosition, const Frustum& frustum) {
     for (MeshRenderer* r : MeshRenderer::active()) {
         if (!r->enabled()) continue;
         const GameObject* go = r->gameObject();
@@ -102,6 +128,7 @@ void GatherRenderers(GraphicsState& s, const Camera& camera, const Vector3& came
         const Mesh* mesh = filter ? filter->mesh() : nullptr;
         if (!mesh || mesh->vertexCount() == 0 || r->sharedMaterials.empty()) continue;
         const Matrix4x4* model = &go->transform()->localToWorldMatrix();
+        if (!frustum.Sees(*mesh, *model)) continue;
         const int materials = static_cast<int>(r->sharedMaterials.size());
         for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
             const Material* material = r->sharedMaterials[static_cast<size_t>(std::min(sub, materials - 1))].get();
@@ -109,7 +136,8 @@ void GatherRenderers(GraphicsState& s, const Camera& camera, const Vector3& came
             AddItem(s, mesh, material, sub, model, Color::White(), cameraPosition);
         }
     }
-    for (const ImmediateDraw& d : s.immediate) AddItem(s, d.mesh, d.material, d.subMesh, &d.model, d.tint, cameraPosition);
+    for (const ImmediateDraw& d : s.immediate)
+        if (frustum.Sees(*d.mesh, d.model)) AddItem(s, d.mesh, d.material, d.subMesh, &d.model, d.tint, cameraPosition);
 }
 
 // Sorted items to batches: runs of one mesh, sub-mesh and material become one instanced draw.
@@ -174,7 +202,7 @@ void RenderScene() {
 
         s.opaque.clear();
         s.transparent.clear();
-        GatherRenderers(s, *camera, view.position);
+        GatherRenderers(s, *camera, view.position, Frustum(view.projection * view.view));
         view.firstOpaque = static_cast<uint32_t>(f.batches.size());
         view.opaqueCount = EmitBatches(s, s.opaque);
         view.firstTransparent = static_cast<uint32_t>(f.batches.size());

@@ -159,6 +159,7 @@ TEST_F(ParticleSystemTest, SameSeedSameParticlesAndTheSharedGeneratorIsUntouched
 TEST_F(ParticleSystemTest, WorldParticlesAreDrawnInOneBatchAndUIParticlesBecomeQuads) {
     GameObject::Create("cam")->AddComponent<Camera>();
     ParticleSystem* ps = Make();
+    object->transform()->SetPosition({0, 0, 20});   // in front of the camera
     ps->Emit(30);
     Step();
     EXPECT_EQ(Graphics::stats().instances, 30);

@@ -105,7 +105,7 @@ protected:
 TEST_F(RendererTest, RepeatedMeshesAreDrawnInOneBatchPerMeshAndMaterial) {
     const PrimitiveType kinds[] = {PrimitiveType::Cube, PrimitiveType::Sphere};
     std::vector<std::shared_ptr<Material>> materials = {Material::Create(Color::Red()), Material::Create(Color::Blue())};
-    for (int i = 0; i < 40; ++i) Object(kinds[i % 2], materials[(i / 2) % 2], {static_cast<float>(i), 0, 20});
+    for (int i = 0; i < 40; ++i) Object(kinds[i % 2], materials[(i / 2) % 2], {(i % 8) - 4.f, (i / 8) - 2.f, 20});
     Step();
     EXPECT_EQ(Graphics::stats().drawCalls, 4);
     EXPECT_EQ(Graphics::stats().instances, 40);
@@ -141,6 +141,26 @@ TEST_F(RendererTest, OnlyActiveEnabledRenderersWithAMeshAndMaterialAreDrawn) {
     Step();
     ASSERT_EQ(recorder->opaque.size(), 1u);
     EXPECT_EQ(recorder->opaque[0].positions, std::vector<Vector3>{Vector3(1, 0, 5)});
+}
+
+TEST_F(RendererTest, ObjectsOutsideTheViewAreNotDrawn) {
+    auto red = Material::Create(Color::Red());
+    struct Case {
+        Vector3 position;
+        float scale;
+        bool seen;
+    } cases[] = {
+        {{0, 0, 10}, 1, true},     {{0, 0, -10}, 1, false},   // behind
+        {{40, 0, 10}, 1, false},   {{40, 0, 10}, 70, true},   // beside, unless large enough to reach in
+        {{0, 0, 2000}, 1, false},  {{0, 0, 0.1f}, 1, true},   // past the far plane; around the camera
+    };
+    for (const Case& c : cases) {
+        GameObject* go = Object(PrimitiveType::Cube, red, c.position);
+        go->transform()->SetLocalScale(Vector3(c.scale));
+        Step();
+        EXPECT_EQ(Graphics::stats().instances, c.seen ? 1 : 0) << c.position.x << " " << c.position.z << " x" << c.scale;
+        GameObject::DestroyImmediate(go);
+    }
 }
 
 TEST_F(RendererTest, TransparentObjectsAreDrawnFarToNearAfterOpaqueOnes) {
@@ -229,7 +249,7 @@ TEST_F(RendererTest, SteadyFramesAllocateNothing) {
     for (int k = 0; k < 5; ++k) materials.push_back(Material::Create(Color(0.2f * k, 0.5f, 0.5f)));
     auto glass = Material::Create(Color(1, 1, 1, 0.4f));
     glass->transparent = true;
-    for (int i = 0; i < 100; ++i) Object(i % 2 ? PrimitiveType::Cube : PrimitiveType::Cone, materials[i % 5], {i * 0.5f, 0, 10});
+    for (int i = 0; i < 100; ++i) Object(i % 2 ? PrimitiveType::Cube : PrimitiveType::Cone, materials[i % 5], {(i % 10) - 5.f, (i / 10) - 5.f, 20});
     for (int i = 0; i < 10; ++i) Object(PrimitiveType::Quad, glass, {0, 0, 3.f + i});
     GameObject::Create("sun")->AddComponent<Light>();
     GameObject::Create("sea")->AddComponent<WaterPlane>();
@@ -237,7 +257,7 @@ TEST_F(RendererTest, SteadyFramesAllocateNothing) {
     UIDrawList ui;
     const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), 100);
     auto frame = [&] {
-        Graphics::DrawMesh(*mesh, *materials[0], Matrix4x4(1.f));
+        Graphics::DrawMesh(*mesh, *materials[0], glm::translate(Matrix4x4(1.f), Vector3(0, 0, 5)));
         Step();
     };
     for (int i = 0; i < 3; ++i) frame();   // warm-up: pools grow to size
