@@ -8,6 +8,7 @@
 #include "platform/core/Instantiate.h"
 #include "tests/platform/assets/ResourceFolder.h"
 #include "tests/platform/audio/AudioTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineTest.h"
 
 #include <cstdlib>
@@ -139,6 +140,24 @@ TEST_F(AudioSourceTest, SeveralSourcesPlayTogetherAndEachEndsOnItsOwn) {
     Step(10);
     EXPECT_FALSE(a->isPlaying());
     EXPECT_EQ(AudioSystem::playingCount(), 0);
+}
+
+TEST_F(AudioSourceTest, SteadyFramesOfStartingAndEndingSoundsAllocateNothing) {
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 8; ++i) sources.push_back(MakeSource(i % 2 ? quarter : halfSecond, i == 7));
+    auto round = [&] {
+        for (AudioSource* s : sources) s->Play();
+        Step(10);
+        sources[1]->Pause();
+        Step(25);
+        sources[1]->UnPause();
+        Step(20);
+    };
+    round();
+    AllocationCounter counter;
+    for (int i = 0; i < 3; ++i) round();
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(AudioSystem::playingCount(), 1) << "only the loop is left";
 }
 
 TEST_F(AudioSourceTest, SetTimeMovesThePlace) {

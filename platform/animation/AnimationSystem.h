@@ -1,0 +1,25 @@
+// Steps every active Animator and Animation once a frame, in FrameStage::Animators, by the frame's
+// delta time (unscaled for animators that ask). Also registers the animation components and the
+// .anim and .controller asset kinds.
+#pragma once
+
+#include <cstddef>
+
+namespace Engine {
+
+class Animator;
+class Animation;
+
+class AnimationSystem {
+public:
+    static void Install();                 // components, asset kinds, the frame hook; idempotent
+    static size_t activeCount();           // animators and animations being stepped
+
+    // --- For the components ------------------------------------------------------------------
+    static void Add(Animator* animator);
+    static void Remove(Animator* animator);
+    static void Add(Animation* animation);
+    static void Remove(Animation* animation);
+};
+
+}  // namespace Engine
