@@ -5,6 +5,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/detail/UIModule.h"
+#include "platform/ui/detail/InsertionSort.h"
 
 #include <algorithm>
 
@@ -97,7 +98,7 @@ void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& re
         const GraphicRaycaster* m = h.module.Get();
         return m && !m->eventCamera() ? 1 : 0;
     };
-    std::stable_sort(results.begin(), results.end(), [&](const RaycastResult& a, const RaycastResult& b) {
+    detail::InsertionSort(results, [&](const RaycastResult& a, const RaycastResult& b) {
         if (key(a) != key(b)) return key(a) > key(b);
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         if (a.module != b.module) return false;

@@ -1,4 +1,5 @@
 #include "platform/ui/detail/UIModule.h"
+#include "platform/ui/detail/InsertionSort.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/render/Graphics.h"
 #include "platform/ui/Canvas.h"
@@ -58,7 +59,7 @@ const std::vector<Canvas*>& UIModule::SortedRootCanvases() {
     s.sorted.clear();
     for (Canvas* c : s.canvases)
         if (c->isRootCanvas()) s.sorted.push_back(c);
-    std::stable_sort(s.sorted.begin(), s.sorted.end(), [](const Canvas* a, const Canvas* b) {
+    InsertionSort(s.sorted, [](const Canvas* a, const Canvas* b) {
         const bool overlayA = a->eventCamera() == nullptr && a->renderMode() != RenderMode::WorldSpace;
         const bool overlayB = b->eventCamera() == nullptr && b->renderMode() != RenderMode::WorldSpace;
         if (overlayA != overlayB) return overlayB;

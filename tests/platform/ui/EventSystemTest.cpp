@@ -22,9 +22,9 @@ protected:
         r->log = &log;
         return r;
     }
-    void Press(Vector2 canvasPoint) { host->Press(Screen(canvasPoint)); Step(); }
-    void Release(Vector2 canvasPoint) { host->Release(Screen(canvasPoint)); Step(); }
-    void Move(Vector2 canvasPoint) { Input::QueueTouch(0, TouchPhase::Moved, Screen(canvasPoint)); Step(); }
+    void Press(Vector2 canvasPoint) { host->Press(ScreenPoint(canvasPoint)); Step(); }
+    void Release(Vector2 canvasPoint) { host->Release(ScreenPoint(canvasPoint)); Step(); }
+    void Move(Vector2 canvasPoint) { Input::QueueTouch(0, TouchPhase::Moved, ScreenPoint(canvasPoint)); Step(); }
     Testing::EventLog log;
 };
 
@@ -80,14 +80,14 @@ TEST_F(EventSystemTest, EventsGoToTheNearestHandlerAtOrAboveTheHit) {
 TEST_F(EventSystemTest, ATapPressesReleasesThenClicksOnce) {
     // The host presses with a finger and the mouse at once: one pointer's events, not two.
     Listen(ImageAt("button", root(), {0, 0}, {200, 100}));
-    host->Tap(Screen({5, 5}));
+    host->Tap(ScreenPoint({5, 5}));
     Step(3);
     EXPECT_THAT(log, ElementsAre("button:down", "button:up", "button:click"));
 }
 
 TEST_F(EventSystemTest, TheMouseAloneWorksTheSame) {
     Listen(ImageAt("button", root(), {0, 0}, {200, 100}));
-    Input::QueueMouseMove(Screen({5, 5}));
+    Input::QueueMouseMove(ScreenPoint({5, 5}));
     Input::QueueMouseButton(0, true);
     Step();
     Input::QueueMouseButton(0, false);
@@ -165,10 +165,10 @@ TEST_F(EventSystemTest, EventTriggerRunsEveryMatchingEntryOnce) {
 
 TEST_F(EventSystemTest, PointerOverUIIsKnownWhileOverAGraphic) {
     ImageAt("panel", root(), {0, 0}, {100, 100});
-    Input::QueueMouseMove(Screen({0, 0}));
+    Input::QueueMouseMove(ScreenPoint({0, 0}));
     Step();
     EXPECT_TRUE(eventSystem->IsPointerOverGameObject());
-    Input::QueueMouseMove(Screen({200, 200}));
+    Input::QueueMouseMove(ScreenPoint({200, 200}));
     Step();
     EXPECT_FALSE(eventSystem->IsPointerOverGameObject());
 }
@@ -176,7 +176,7 @@ TEST_F(EventSystemTest, PointerOverUIIsKnownWhileOverAGraphic) {
 TEST_F(EventSystemTest, NoEventSystemNoEvents) {
     Listen(ImageAt("button", root(), {0, 0}, {200, 100}));
     Object::DestroyImmediate(eventSystem->gameObject());
-    host->Tap(Screen({0, 0}));
+    host->Tap(ScreenPoint({0, 0}));
     Step();
     EXPECT_THAT(log, IsEmpty());
 }

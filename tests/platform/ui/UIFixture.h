@@ -48,7 +48,7 @@ protected:
         return Rect(name, parent, center, size)->gameObject()->AddComponent<Engine::Image>();
     }
     // Canvas units (from the centre) to screen pixels for this fixture's 2× scale.
-    static Engine::Vector2 Screen(Engine::Vector2 canvasPoint) { return (canvasPoint + Engine::Vector2(270.f, 480.f)) * 2.f; }
+    static Engine::Vector2 ScreenPoint(Engine::Vector2 canvasPoint) { return (canvasPoint + Engine::Vector2(270.f, 480.f)) * 2.f; }
 
     Engine::Canvas* canvas = nullptr;
     Engine::CanvasScaler* scaler = nullptr;
