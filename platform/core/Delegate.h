@@ -34,9 +34,21 @@ public:
                                                 std::is_invocable_r_v<R, F&, Args...>>>
     Delegate(F f) : m_Function(std::move(f)), m_CallableId(detail::NextDelegateId()) {}
 
+    // A plain function: identity is the function.
+    Delegate(R (*function)(Args...)) : m_Function(function) {
+        if (function) std::memcpy(m_Method.data(), &function, sizeof(function));
+    }
+
     // An object and one of its member functions: identity is the pair.
     template <class T>
     Delegate(T* target, R (T::*method)(Args...))
+        : m_Function([target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); }),
+          m_Target(target) {
+        static_assert(sizeof(method) <= sizeof(m_Method));
+        std::memcpy(m_Method.data(), &method, sizeof(method));
+    }
+    template <class T>
+    Delegate(const T* target, R (T::*method)(Args...) const)
         : m_Function([target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); }),
           m_Target(target) {
         static_assert(sizeof(method) <= sizeof(m_Method));
@@ -61,57 +73,75 @@ private:
 };
 
 // Multicast list, main thread. Subscribing and unsubscribing inside a callback is safe: a callback
-// added during an invocation waits for the next one, a removed one is skipped.
+// added during an invocation waits for the next one, a removed one is skipped, and the callback
+// that is running stays alive until it returns.
 template <class... Args>
 class Event {
 public:
     using Handler = Delegate<void(Args...)>;
 
     // --- Subscription ----------------------------------------------------------------------
-    void Subscribe(Handler handler) { if (handler) m_Handlers.push_back(std::move(handler)); }
+    void Subscribe(Handler handler) {
+        if (!handler) return;
+        if (m_Depth > 0) m_Added.push_back(std::move(handler));   // the list must not move while it runs
+        else m_Handlers.push_back({std::move(handler)});
+    }
     void Unsubscribe(const Handler& handler) {   // removes the last matching entry
+        for (size_t i = m_Added.size(); i-- > 0;) {
+            if (m_Added[i] == handler) { m_Added.erase(m_Added.begin() + static_cast<std::ptrdiff_t>(i)); return; }
+        }
         for (size_t i = m_Handlers.size(); i-- > 0;) {
-            if (m_Handlers[i] == handler) {
-                if (m_Depth > 0) { m_Handlers[i] = Handler{}; m_Dirty = true; }
-                else m_Handlers.erase(m_Handlers.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
+            Slot& slot = m_Handlers[i];
+            if (slot.removed || !(slot.handler == handler)) continue;
+            if (m_Depth > 0) { slot.removed = true; m_Dirty = true; }
+            else m_Handlers.erase(m_Handlers.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
         }
     }
     Event& operator+=(Handler h) { Subscribe(std::move(h)); return *this; }
     Event& operator-=(const Handler& h) { Unsubscribe(h); return *this; }
     void Clear() {
-        if (m_Depth > 0) { for (auto& h : m_Handlers) h = Handler{}; m_Dirty = true; }
+        m_Added.clear();
+        if (m_Depth > 0) { for (auto& slot : m_Handlers) slot.removed = true; m_Dirty = true; }
         else m_Handlers.clear();
     }
 
     // --- Queries and raising ----------------------------------------------------------------
     bool Contains(const Handler& h) const {
-        for (const auto& x : m_Handlers) if (x && x == h) return true;
+        for (const auto& slot : m_Handlers) if (!slot.removed && slot.handler == h) return true;
+        for (const auto& added : m_Added) if (added == h) return true;
         return false;
     }
     size_t Count() const {
-        size_t n = 0;
-        for (const auto& x : m_Handlers) n += static_cast<bool>(x);
+        size_t n = m_Added.size();
+        for (const auto& slot : m_Handlers) n += !slot.removed;
         return n;
     }
     bool Empty() const { return Count() == 0; }
     void Invoke(Args... args) {
         const size_t count = m_Handlers.size();
         ++m_Depth;
-        struct Guard { Event* e; ~Guard() { if (--e->m_Depth == 0 && e->m_Dirty) e->Compact(); } } guard{this};
-        for (size_t i = 0; i < count && i < m_Handlers.size(); ++i) {
-            if (m_Handlers[i]) m_Handlers[i](args...);
+        struct Guard { Event* e; ~Guard() { if (--e->m_Depth == 0) e->Settle(); } } guard{this};
+        for (size_t i = 0; i < count; ++i) {
+            if (!m_Handlers[i].removed) m_Handlers[i].handler(args...);
         }
     }
     void operator()(Args... args) { Invoke(args...); }
 
 private:
-    void Compact() {
-        std::erase_if(m_Handlers, [](const Handler& h) { return !h; });
+    struct Slot {
+        Handler handler;
+        bool removed = false;   // unsubscribed during an invocation; erased when it ends
+    };
+    // After the outermost invocation: drop what was removed, append what was added.
+    void Settle() {
+        if (m_Dirty) std::erase_if(m_Handlers, [](const Slot& s) { return s.removed; });
         m_Dirty = false;
+        for (auto& h : m_Added) m_Handlers.push_back({std::move(h)});
+        m_Added.clear();
     }
-    std::vector<Handler> m_Handlers;
+    std::vector<Slot> m_Handlers;
+    std::vector<Handler> m_Added;   // subscribed during an invocation, in order
     int m_Depth = 0;
     bool m_Dirty = false;
 };
