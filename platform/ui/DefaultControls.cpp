@@ -86,6 +86,7 @@ Toggle* DefaultControls::CreateToggle(Transform* parent, const std::string& name
     check->raycastTarget = false;
 
     Text* text = CreateText(root, "Label", label, {size.x - box - 16.f, size.y}, 28, kInk);
+    text->raycastTarget = true;   // the label clicks the toggle too
     text->SetAlignment(TextAnchor::MiddleLeft);
     text->rectTransform()->SetAnchors({0.f, 0.5f}, {0.f, 0.5f});
     text->rectTransform()->SetPivot({0.f, 0.5f});

@@ -21,11 +21,11 @@ void Dropdown::SetOptions(std::vector<OptionData> options) {
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
-    for (const std::string& t : texts) m_Options.push_back({t, nullptr});
+    for (const std::string& t : texts) m_Options.emplace_back(t);
     RefreshShownValue();
 }
 
-void Dropdown::AddOptions(const std::vector<OptionData>& options) {
+void Dropdown::AddOptionData(const std::vector<OptionData>& options) {
     m_Options.insert(m_Options.end(), options.begin(), options.end());
     RefreshShownValue();
 }

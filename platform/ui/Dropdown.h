@@ -17,6 +17,8 @@ namespace Engine {
 class Dropdown : public Selectable, public IPointerClickHandler {
 public:
     struct OptionData {
+        explicit OptionData(std::string text_ = {}, std::shared_ptr<Sprite> image_ = nullptr)
+            : text(std::move(text_)), image(std::move(image_)) {}
         std::string text;
         std::shared_ptr<Sprite> image;
     };
@@ -28,7 +30,7 @@ public:
     const std::vector<OptionData>& options() const { return m_Options; }
     void SetOptions(std::vector<OptionData> options);
     void AddOptions(const std::vector<std::string>& texts);
-    void AddOptions(const std::vector<OptionData>& options);
+    void AddOptionData(const std::vector<OptionData>& options);
     void ClearOptions();                       // and value back to 0
 
     // --- Value -----------------------------------------------------------------------------

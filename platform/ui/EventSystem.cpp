@@ -108,8 +108,18 @@ void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& re
 }
 
 void EventSystem::Process() {
-    if (Input::touchCount() > 0) ProcessTouches();
-    else ProcessMouse();
+    const Vector3 mouse = Input::mousePosition();
+    if (Input::touchCount() > 0) {
+        ProcessTouches();
+        m_MouseParked = true;
+        m_MouseParkedAt = {mouse.x, mouse.y};
+        return;
+    }
+    if (m_MouseParked && Vector2(mouse.x, mouse.y) == m_MouseParkedAt && !Input::GetMouseButtonDown(0) &&
+        Input::mouseScrollDelta() == Vector2(0.f))
+        return;
+    m_MouseParked = false;
+    ProcessMouse();
 }
 
 void EventSystem::UpdatePointer(PointerEventData& p, Vector2 position, bool pressed, bool canceled) {

@@ -57,6 +57,10 @@ private:
     void ReleaseAll();                    // ends presses and drags, as when the system is disabled
 
     std::vector<std::unique_ptr<PointerSlot>> m_Pointers;
+    // Hosts (and touch screens) move the mouse along with a finger; such a mouse stays quiet until
+    // it moves or presses on its own, so a lifted finger does not leave a hover behind.
+    bool m_MouseParked = false;
+    Vector2 m_MouseParkedAt{0.f};
     mutable std::vector<RaycastResult> m_Hits;   // scratch
 };
 

@@ -22,9 +22,6 @@ protected:
         r->log = &log;
         return r;
     }
-    void Press(Vector2 canvasPoint) { host->Press(ScreenPoint(canvasPoint)); Step(); }
-    void Release(Vector2 canvasPoint) { host->Release(ScreenPoint(canvasPoint)); Step(); }
-    void Move(Vector2 canvasPoint) { Input::QueueTouch(0, TouchPhase::Moved, ScreenPoint(canvasPoint)); Step(); }
     Testing::EventLog log;
 };
 

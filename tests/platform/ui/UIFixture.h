@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/EventSystem.h"
@@ -47,6 +48,12 @@ protected:
     static Engine::Image* ImageAt(const std::string& name, Engine::Transform* parent, Engine::Vector2 center, Engine::Vector2 size) {
         return Rect(name, parent, center, size)->gameObject()->AddComponent<Engine::Image>();
     }
+    // --- One finger, in canvas units; each call runs one frame.
+    void Press(Engine::Vector2 canvasPoint) { host->Press(ScreenPoint(canvasPoint)); Step(); }
+    void Release(Engine::Vector2 canvasPoint) { host->Release(ScreenPoint(canvasPoint)); Step(); }
+    void Move(Engine::Vector2 canvasPoint) { Engine::Input::QueueTouch(0, Engine::TouchPhase::Moved, ScreenPoint(canvasPoint)); Step(); }
+    void Tap(Engine::Vector2 canvasPoint) { Press(canvasPoint); Release(canvasPoint); }
+
     // Canvas units (from the centre) to screen pixels for this fixture's 2× scale.
     static Engine::Vector2 ScreenPoint(Engine::Vector2 canvasPoint) { return (canvasPoint + Engine::Vector2(270.f, 480.f)) * 2.f; }
 
