@@ -1,4 +1,5 @@
 #include "game/play/AnnulusQuad.h"
+#include "platform/core/ComponentRegistry.h"
 
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -8,6 +9,8 @@
 namespace Game {
 
 using namespace Engine;
+
+BH_REGISTER_COMPONENT(AnnulusQuad, r.Field("depth", &AnnulusQuad::depth).Field("radius", &AnnulusQuad::radius).Field("width", &AnnulusQuad::width))
 
 Vector3 AnnulusQuad::GetPos(float r, float angle) const {
     return {std::sin(angle * Deg2Rad) * r, std::cos(angle * Deg2Rad) * r, 0.f};

@@ -1,16 +1,38 @@
 #include "game/play/CameraController.h"
+#include "platform/core/ComponentRegistry.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <cmath>
 
 namespace Game {
 
 using namespace Engine;
+
+BH_REGISTER_COMPONENT(CameraController,
+                      r.Field("Player", &CameraController::Player)
+                          .Field("PositionOffset", &CameraController::PositionOffset)
+                          .Field("Distance", &CameraController::Distance)
+                          .Field("Rotation", &CameraController::Rotation)
+                          .Field("Height", &CameraController::Height)
+                          .Field("DragKey", &CameraController::DragKey)
+                          .Field("SeparateDrag", &CameraController::SeparateDrag)
+                          .Field("PlayerRotation", &CameraController::PlayerRotation)
+                          .Field("DistancingSpeed", &CameraController::DistancingSpeed)
+                          .Field("RotationSpeed", &CameraController::RotationSpeed)
+                          .Field("LiftingSpeed", &CameraController::LiftingSpeed)
+                          .Field("DistancingSmoothness", &CameraController::DistancingSmoothness)
+                          .Field("RotationSmoothness", &CameraController::RotationSmoothness)
+                          .Field("LiftingSmoothness", &CameraController::LiftingSmoothness)
+                          .Field("PositionFollowingSmoothness", &CameraController::PositionFollowingSmoothness)
+                          .Field("DistanceFollowingSmoothness", &CameraController::DistanceFollowingSmoothness)
+                          .Field("RotationFollowingSmoothness", &CameraController::RotationFollowingSmoothness)
+                          .Field("HeightFollowingSmoothness", &CameraController::HeightFollowingSmoothness))
 
 // ---------------------------------------------------------------------------------------------
 // Arithmetic
@@ -52,7 +74,7 @@ void CameraController::Init(Transform* targetPlayer) {
     if (!pivot) pivot = GameObject::Create(_targetName);
     _target = pivot->transform();
     Player = targetPlayer;
-    _playerRigidbody = nullptr;
+    _playerRigidbody = targetPlayer ? targetPlayer->GetComponent<Rigidbody>() : nullptr;
     isOn = true;
 }
 
@@ -323,11 +345,16 @@ void CameraController::RotatePlayer(bool isKinematic) {
     const float y = CameraYaw();
     const float angle = (y >= 0.f && y < 180.f) ? y + 180.f : y - 180.f;
     const Quaternion rotation = Quaternions::Euler(0.f, angle, 0.f);
-    if (isKinematic) player->SetRotation(rotation);
-    else player->SetRotation(rotation);   // replaced by a physics-driven turn where the body exists
+    Rigidbody* body = _playerRigidbody.Get();
+    if (isKinematic || !body) player->SetRotation(rotation);
+    else body->MoveRotation(rotation);   // a physics-driven turn
 }
 
-bool CameraController::FollowedIsKinematic() const { return true; }
+// Without a body the followed object is turned directly, as a kinematic one is.
+bool CameraController::FollowedIsKinematic() const {
+    const Rigidbody* body = _playerRigidbody.Get();
+    return !body || body->isKinematic();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Camera moves

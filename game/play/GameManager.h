@@ -6,7 +6,14 @@
 
 #include "framework/core/MonoSingleton.h"
 #include "framework/core/ObjectPool.h"
+#include "game/play/AnnulusQuad.h"
+#include "game/play/Bridge.h"
+#include "game/play/animals.h"
+#include "game/play/cubePanel.h"
+#include "game/play/plants.h"
 #include "game/play/posPath.h"
+#include "game/play/rocks.h"
+#include "game/screens/textEffect.h"
 #include "platform/math/Vector.h"
 
 #include <memory>
@@ -20,15 +27,8 @@ class Material;
 
 namespace Game {
 
-class AnnulusQuad;
-class Bridge;
 class CameraController;
-class animals;
-class cubePanel;
-class plants;
-class rocks;
 class successPanel;
-class textEffect;
 
 class GameManager : public Framework::MonoSingleton<GameManager> {
 public:

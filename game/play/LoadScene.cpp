@@ -1,8 +1,11 @@
 #include "game/play/LoadScene.h"
+#include "platform/core/ComponentRegistry.h"
 
 #include "platform/core/SceneManager.h"
 
 namespace Game {
+
+BH_REGISTER_COMPONENT(LoadScene, (void)r)
 
 void LoadScene::Start() {
     op = Engine::SceneManager::LoadSceneAsync(1);

@@ -59,6 +59,7 @@ private:
     posPath* preEnterPosPath = nullptr;        // a record of the game manager's path; lives as long as it
     posPath* enterPosPathResultPos = nullptr;  // not used by any operation
     int atPosIndex = 0;                        // path index of the last point queued
+    uint32_t m_Run = 0;                        // advances at every Init: older delayed walks are void
 };
 
 }  // namespace Game

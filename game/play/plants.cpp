@@ -1,10 +1,13 @@
 #include "game/play/plants.h"
+#include "platform/core/ComponentRegistry.h"
 
 #include "platform/core/Random.h"
 
 namespace Game {
 
 using namespace Engine;
+
+BH_REGISTER_COMPONENT(plants, (void)r)
 
 void plants::Init(Transform* parent, Vector3 pos) {
     if (!myTransform) myTransform = transform();

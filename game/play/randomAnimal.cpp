@@ -1,8 +1,11 @@
 #include "game/play/randomAnimal.h"
+#include "platform/core/ComponentRegistry.h"
 
 #include "platform/core/Random.h"
 
 namespace Game {
+
+BH_REGISTER_COMPONENT(randomAnimal, (void)r)
 
 void randomAnimal::Start() {
     Engine::Transform* self = transform();

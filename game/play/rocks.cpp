@@ -1,4 +1,5 @@
 #include "game/play/rocks.h"
+#include "platform/core/ComponentRegistry.h"
 
 #include "platform/core/Random.h"
 #include "platform/render/MeshRenderer.h"
@@ -6,6 +7,8 @@
 namespace Game {
 
 using namespace Engine;
+
+BH_REGISTER_COMPONENT(rocks, (void)r)
 
 void rocks::Init(Vector3 pos, const std::shared_ptr<Material>& /*targetMaterial*/) {
     if (!myTransform) myTransform = transform();
