@@ -228,6 +228,8 @@ TEST_F(CoroutineTest, StopCoroutineByHandle) {
     host->StopCoroutine(ha);            // already stopped
     host->StopCoroutine(CoroutineHandle{});
     EXPECT_FALSE(db);
+    host->StopAllCoroutines();   // before the locals it writes to go
+    EXPECT_TRUE(db);
 }
 
 Coroutine SelfDestructing(Probe* self, GameObject* victim, int mode, int* stepsAfter, bool* destroyed) {
@@ -289,6 +291,7 @@ TEST_F(CoroutineTest, ExceptionsAreLoggedAndEndOnlyTheirCoroutine) {
     EXPECT_TRUE(Logged("predicate failed", LogType::Exception));
     EXPECT_EQ(framesSteps, 3);
     EXPECT_EQ(CoroutineRunner::RunningCount(), 2u);   // the flag waiter and the frame counter
+    host->StopAllCoroutines();
 }
 
 TEST_F(CoroutineTest, CannotStartOnAnInactiveObject) {
