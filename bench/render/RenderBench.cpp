@@ -41,7 +41,7 @@ void BuildScene() {
     for (int i = 0; i < 300; ++i) {
         GameObject* go = Primitives::CreatePrimitive(shapes[i % 5]);
         go->GetComponent<MeshRenderer>()->SetSharedMaterial(materials[(i / 5) % 2]);
-        go->transform()->SetPosition({Random::Range(-12.f, 12.f), Random::Range(0.f, 6.f), Random::Range(-4.f, 24.f)});
+        go->transform()->SetPosition({Random::Range(-6.f, 6.f), Random::Range(0.f, 4.f), Random::Range(0.f, 20.f)});
         go->transform()->SetRotation(Random::rotation());
     }
 }

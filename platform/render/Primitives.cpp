@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <stdexcept>
 
 namespace Engine {
@@ -18,26 +19,38 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Collects flat faces: three vertices of their own per triangle, so every face keeps its normal.
-// Faces are wound clockwise seen from outside, whatever order the caller gives.
+// Collects faces wound clockwise seen from outside, whatever order the caller gives. A face keeps
+// its own normal unless the surface is smooth, where the caller names the normal at each corner.
+// Corners equal in position, normal and uv become one vertex: fewer vertices to shade, and the
+// renderer's flat shading takes face normals from the screen anyway.
 struct FlatBuilder {
     std::vector<Vector3> vertices, normals;
     std::vector<Vector2> uv;
     std::vector<int> triangles;
+    std::map<std::tuple<float, float, float, float, float, float, float, float>, int> index;
 
-    void Face(Vector3 a, Vector3 b, Vector3 c, const Vector3& outward, Vector2 ua = {}, Vector2 ub = {}, Vector2 uc = {}) {
+    int Vertex(const Vector3& p, const Vector3& n, const Vector2& t) {
+        const auto key = std::make_tuple(p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y);
+        if (auto it = index.find(key); it != index.end()) return it->second;
+        vertices.push_back(p);
+        normals.push_back(n);
+        uv.push_back(t);
+        return index[key] = static_cast<int>(vertices.size()) - 1;
+    }
+
+    void Face(Vector3 a, Vector3 b, Vector3 c, const Vector3& outward, Vector2 ua = {}, Vector2 ub = {}, Vector2 uc = {},
+              const std::array<Vector3, 3>* smooth = nullptr) {
         Vector3 n = glm::cross(b - a, c - a);
+        std::array<Vector3, 3> corner = smooth ? *smooth : std::array<Vector3, 3>{};
         if (glm::dot(n, outward) < 0.f) {
             std::swap(b, c);
             std::swap(ub, uc);
+            std::swap(corner[1], corner[2]);
             n = -n;
         }
         n = Vectors::Normalized(n);
-        const int base = static_cast<int>(vertices.size());
-        vertices.insert(vertices.end(), {a, b, c});
-        normals.insert(normals.end(), {n, n, n});
-        uv.insert(uv.end(), {ua, ub, uc});
-        triangles.insert(triangles.end(), {base, base + 1, base + 2});
+        if (!smooth) corner = {n, n, n};
+        triangles.insert(triangles.end(), {Vertex(a, corner[0], ua), Vertex(b, corner[1], ub), Vertex(c, corner[2], uc)});
     }
     void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& outward,
               Vector2 ua = {0, 0}, Vector2 ub = {0, 1}, Vector2 uc = {1, 1}, Vector2 ud = {1, 0}) {   // a b c d around the edge
@@ -97,7 +110,8 @@ std::shared_ptr<Mesh> MakeSphere() {
     };
     for (const auto& fc : split) {
         const Vector3 &a = p[static_cast<size_t>(fc[0])], &b = p[static_cast<size_t>(fc[1])], &c = p[static_cast<size_t>(fc[2])];
-        f.Face(a, b, c, Centroid(a, b, c), uvOf(a), uvOf(b), uvOf(c));
+        const std::array<Vector3, 3> normals = {Vectors::Normalized(a), Vectors::Normalized(b), Vectors::Normalized(c)};
+        f.Face(a, b, c, Centroid(a, b, c), uvOf(a), uvOf(b), uvOf(c), &normals);
     }
     return f.Build("Sphere");
 }
@@ -115,7 +129,11 @@ std::shared_ptr<Mesh> MakeCylinder() {
         const Vector3 b0 = Ring(0.5f, -1.f, i, sides), b1 = Ring(0.5f, -1.f, i + 1, sides);
         const Vector3 t0 = Ring(0.5f, 1.f, i, sides), t1 = Ring(0.5f, 1.f, i + 1, sides);
         const float u0 = static_cast<float>(i) / sides, u1 = static_cast<float>(i + 1) / sides;
-        f.Quad(b0, t0, t1, b1, Vector3(b0.x + b1.x, 0.f, b0.z + b1.z), {u0, 0}, {u0, 1}, {u1, 1}, {u1, 0});
+        const Vector3 n0 = Vectors::Normalized(Vector3(b0.x, 0.f, b0.z)), n1 = Vectors::Normalized(Vector3(b1.x, 0.f, b1.z));
+        const std::array<Vector3, 3> first = {n0, n0, n1}, second = {n0, n1, n1};
+        const Vector3 out(b0.x + b1.x, 0.f, b0.z + b1.z);
+        f.Face(b0, t0, t1, out, {u0, 0}, {u0, 1}, {u1, 1}, &first);
+        f.Face(b0, t1, b1, out, {u0, 0}, {u1, 1}, {u1, 0}, &second);
         f.Face(Vector3(0, 1, 0), t0, t1, Vectors::up, {0.5f, 0.5f}, {0.5f + t0.x, 0.5f + t0.z}, {0.5f + t1.x, 0.5f + t1.z});
         f.Face(Vector3(0, -1, 0), b0, b1, Vectors::down, {0.5f, 0.5f}, {0.5f + b0.x, 0.5f + b0.z}, {0.5f + b1.x, 0.5f + b1.z});
     }
@@ -161,9 +179,20 @@ std::shared_ptr<Mesh> MakeCapsule() {
             const float v0 = 1.f - static_cast<float>(r) / static_cast<float>(lat.size() - 1);
             const float v1 = 1.f - static_cast<float>(r + 1) / static_cast<float>(lat.size() - 1);
             const float u0 = static_cast<float>(i) / sides, u1 = static_cast<float>(i + 1) / sides;
-            if (r0 < 1e-5f) f.Face(a, c, d, outward, {u0, v0}, {u1, v1}, {u0, v1});
-            else if (r1 < 1e-5f) f.Face(a, b, c, outward, {u0, v0}, {u1, v0}, {u1, v1});
-            else f.Quad(a, b, c, d, outward, {u0, v0}, {u1, v0}, {u1, v1}, {u0, v1});
+            auto normal = [](const Vector3& p) { return Vectors::Normalized(p - Vector3(0.f, std::clamp(p.y, -0.5f, 0.5f), 0.f)); };
+            // The poles' one vertex for all segments keeps the cap closed.
+            const Vector3 na = normal(a), nb = normal(b), nc = normal(c), nd = normal(d);
+            const Vector2 ta = r0 < 1e-5f ? Vector2(0.5f, v0) : Vector2(u0, v0), tb = r0 < 1e-5f ? Vector2(0.5f, v0) : Vector2(u1, v0);
+            const Vector2 tc = r1 < 1e-5f ? Vector2(0.5f, v1) : Vector2(u1, v1), td = r1 < 1e-5f ? Vector2(0.5f, v1) : Vector2(u0, v1);
+            const std::array<Vector3, 3> acd = {na, nc, nd}, abc = {na, nb, nc};
+            if (r0 < 1e-5f) {
+                f.Face(a, c, d, outward, ta, tc, td, &acd);
+            } else if (r1 < 1e-5f) {
+                f.Face(a, b, c, outward, ta, tb, tc, &abc);
+            } else {
+                f.Face(a, b, c, outward, ta, tb, tc, &abc);
+                f.Face(a, c, d, outward, ta, tc, td, &acd);
+            }
         }
     }
     return f.Build("Capsule");
@@ -172,12 +201,12 @@ std::shared_ptr<Mesh> MakeCapsule() {
 std::shared_ptr<Mesh> MakePlane() {
     constexpr int cells = 10;
     FlatBuilder f;
+    auto uvOf = [](const Vector3& p) { return Vector2(p.x / 10.f + 0.5f, p.z / 10.f + 0.5f); };
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x) {
             const float x0 = static_cast<float>(x) - 5.f, z0 = static_cast<float>(z) - 5.f;
-            const Vector2 uv0(x0 / 10.f + 0.5f, z0 / 10.f + 0.5f), uv1 = uv0 + Vector2(0.1f);
-            f.Quad({x0, 0, z0}, {x0, 0, z0 + 1}, {x0 + 1, 0, z0 + 1}, {x0 + 1, 0, z0}, Vectors::up, uv0, {uv0.x, uv1.y}, uv1,
-                   {uv1.x, uv0.y});
+            const Vector3 a{x0, 0, z0}, b{x0, 0, z0 + 1}, c{x0 + 1, 0, z0 + 1}, d{x0 + 1, 0, z0};
+            f.Quad(a, b, c, d, Vectors::up, uvOf(a), uvOf(b), uvOf(c), uvOf(d));
         }
     return f.Build("Plane");
 }
