@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/core/ValueType.h"
+#include "platform/core/Delegate.h"
 #include "platform/math/Vector.h"
 
 #include <array>
@@ -12,6 +13,17 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+namespace Engine {
+class Animation;
+struct AnimationState;
+class Dropdown;
+class EventTrigger;
+enum class EventTriggerType;
+class PointerEventData;
+struct RaycastHit;
+}  // namespace Engine
 
 namespace Framework {
 
@@ -54,6 +66,28 @@ public:
     // --- Vectors ---------------------------------------------------------------------------
     static Engine::Vector2 ToVector2(const Engine::Vector3& v) { return {v.x, v.y}; }
     static Engine::Vector3 ToVector3(const Engine::Vector2& v) { return {v.x, v.y, 0.f}; }
+
+    // --- Engine conveniences ---------------------------------------------------------------
+    // A missing component throws std::invalid_argument naming the helper.
+    static void Vibrate();                                          // one short vibration of the handset
+    // The named clip's playback state, or nullptr if the component has no clip of that name.
+    static Engine::AnimationState* GetAnimationState(Engine::Animation* animation, std::string_view clipName);
+    // The physics ray cast: true on a hit, whose details land in `hit`.
+    static bool Raycast(const Engine::Vector3& origin, const Engine::Vector3& direction, float maxDistance, int layerMask,
+                        Engine::RaycastHit& hit);
+
+    // --- Event-trigger entries -------------------------------------------------------------
+    using TriggerCallback = Engine::Delegate<void(Engine::PointerEventData&)>;
+    // Adds the callback to the first entry of the kind, making that entry if there is none.
+    static void AddTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind, const TriggerCallback& callback);
+    // The first entry of the kind loses the callback (RemoveTrigger), or goes with all its
+    // callbacks (RemoveAllTrigger). No entry of the kind: nothing happens.
+    static void RemoveTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind, const TriggerCallback& callback);
+    static void RemoveAllTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind);
+
+    // --- Widgets ---------------------------------------------------------------------------
+    // Clears the drop-down's options, then adds one text option per text, in order.
+    static void ResetDropDownOptions(Engine::Dropdown* dropdown, const std::vector<std::string>& texts);
 };
 
 }  // namespace Framework
