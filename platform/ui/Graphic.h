@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIMesh.h"
 
 #include <array>
@@ -13,7 +14,6 @@
 namespace Engine {
 
 class Canvas;
-class RectTransform;
 
 class Graphic : public Component {
 public:
