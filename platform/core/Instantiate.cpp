@@ -2,6 +2,8 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
 #include <unordered_map>
 
 namespace Engine {
@@ -17,6 +19,16 @@ struct CopiedComponent {
     Component* copy;
     const ComponentType* type;
 };
+
+// The class's own name, without namespaces, for messages.
+std::string ClassName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    if (const size_t colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+    return name;
+}
 
 void Remap(FieldValue& v, const RemapTable& remap) {
     if (v.Is<ObjectId>()) {
@@ -55,7 +67,7 @@ public:
             const Component* c = source->components()[i].get();
             const ComponentType* type = ComponentRegistry::Of(*c);
             if (!type || !type->create) {
-                Debug::LogError("Instantiate: component " + std::string(typeid(*c).name()) + " of \"" + source->name() +
+                Debug::LogError("Instantiate: component " + ClassName(typeid(*c)) + " of \"" + source->name() +
                                 "\" is not registered and is left out of the copy.");
                 continue;
             }
@@ -70,10 +82,9 @@ public:
 };
 
 namespace {
-// The copy, placed under its parent and still inactive.
-GameObject* CopyInactive(const GameObject* original, Transform* parent, bool worldPositionStays) {
+// The copy, placed under its parent and still inactive. `remap` maps each original part to its copy.
+GameObject* CopyInactive(const GameObject* original, Transform* parent, bool worldPositionStays, RemapTable& remap) {
     if (!original) throw std::invalid_argument("Instantiate: the object to copy is null");
-    RemapTable remap;
     std::vector<CopiedComponent> comps;
     GameObject* copy = Instantiator::CopyTree(original, nullptr, remap, comps);
     copy->SetName(original->name() + "(Clone)");
@@ -96,16 +107,28 @@ GameObject* CopyInactive(const GameObject* original, Transform* parent, bool wor
 }  // namespace
 
 GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
-    GameObject* copy = CopyInactive(original, parent, worldPositionStays);
+    RemapTable remap;
+    GameObject* copy = CopyInactive(original, parent, worldPositionStays, remap);
     copy->SetActive(original->activeSelf());
     return copy;
 }
 
 GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
-    GameObject* copy = CopyInactive(original, parent, false);
+    RemapTable remap;
+    GameObject* copy = CopyInactive(original, parent, false, remap);
     copy->transform()->SetPositionAndRotation(position, rotation);
     copy->SetActive(original->activeSelf());
     return copy;
+}
+
+Component* InstantiateComponent(const Component* original, Transform* parent, bool worldPositionStays) {
+    if (!original) throw std::invalid_argument("Instantiate: the component to copy is null");
+    RemapTable remap;
+    GameObject* copy = CopyInactive(original->gameObject(), parent, worldPositionStays, remap);
+    const auto it = remap.find(original->id());
+    const Ref<Component> counterpart(it == remap.end() ? nullptr : static_cast<Component*>(ObjectTable::Resolve(it->second)));
+    copy->SetActive(original->gameObject()->activeSelf());
+    return counterpart.Get();   // empty if its Awake destroyed it
 }
 
 }  // namespace Engine

@@ -12,15 +12,14 @@ GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
 GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
 
-// Copies the component's whole object and returns the matching component of the copy.
+// Copies the component's whole object and returns the copy's counterpart of that component
+// (nullptr if the component's class is not registered, so the copy has none).
+Component* InstantiateComponent(const Component* original, Transform* parent = nullptr, bool worldPositionStays = false);
+
 template <class T>
+    requires std::is_base_of_v<Component, T>
 T* Instantiate(const T* original, Transform* parent = nullptr, bool worldPositionStays = false) {
-    const GameObject* source = original->gameObject();
-    const auto& comps = source->components();
-    size_t index = 0;
-    while (index < comps.size() && comps[index].get() != original) ++index;
-    GameObject* copy = Instantiate(source, parent, worldPositionStays);
-    return copy && index < copy->components().size() ? dynamic_cast<T*>(copy->components()[index].get()) : nullptr;
+    return static_cast<T*>(InstantiateComponent(original, parent, worldPositionStays));
 }
 
 }  // namespace Engine
