@@ -85,12 +85,12 @@ Toggle* DefaultControls::CreateToggle(Transform* parent, const std::string& name
     Image* check = Rounded(CreateImage(background->transform(), "Checkmark", {box * 0.6f, box * 0.6f}, kAccent), 10);
     check->raycastTarget = false;
 
-    Text* text = CreateText(root, "Label", label, {size.x - box - 16.f, size.y}, 28, kInk);
+    Text* text = CreateText(root, "Label", label, {size.x - box - 14.f, size.y}, 26, kInk);
     text->raycastTarget = true;   // the label clicks the toggle too
     text->SetAlignment(TextAnchor::MiddleLeft);
     text->rectTransform()->SetAnchors({0.f, 0.5f}, {0.f, 0.5f});
     text->rectTransform()->SetPivot({0.f, 0.5f});
-    text->rectTransform()->SetAnchoredPosition({box + 16.f, 0.f});
+    text->rectTransform()->SetAnchoredPosition({box + 14.f, 0.f});
 
     toggle->SetTargetGraphic(background);
     toggle->SetGraphic(check);

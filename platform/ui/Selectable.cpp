@@ -66,7 +66,8 @@ void Selectable::OnDisable() {
 
 void Selectable::Update() {
     const State state = currentState();
-    if (state != m_Shown) StartTransition(state, false);
+    // A new state, or new colours for this one (set after the widget was made), fade anew.
+    if (state != m_Shown || TintFor(state) != m_FadeTo) StartTransition(state, false);
     Graphic* g = m_TargetGraphic.Get();
     if (!g || m_FadeLength <= 0.f || m_FadeTime >= m_FadeLength) return;
     m_FadeTime += Time::unscaledDeltaTime();
