@@ -24,11 +24,22 @@ struct QueuedEvent {
     std::string text;
 };
 
+// A touch and what happened to it in this frame.
+struct TouchSlot {
+    Touch touch;
+    bool begun = false;   // began this frame: it shows Began for the whole frame
+    bool ended = false;   // ended or was cancelled this frame: it goes at the next one
+};
+
 struct InputState {
     std::array<bool, KeyCount> held{}, down{}, up{};
     Vector2 mouse{0.f}, mouseDelta{0.f}, scroll{0.f};
-    std::vector<Touch> touches;
+    std::vector<TouchSlot> touches;
     std::vector<QueuedEvent> queue, applying;
+    // Touch events held over to the next frame, so that every phase is seen for at least one
+    // frame (a tap that begins and ends between two frames still shows Began, then Ended).
+    std::vector<QueuedEvent> carried, carriedNow;
+    std::vector<int> carriedFingers;   // fingers with a held-over event this frame: later ones wait too
     std::string text;
     bool multiTouch = true, touchSupported = false, mouseSeen = false;
     bool hookInstalled = false;
@@ -56,21 +67,61 @@ void SetKey(InputState& s, KeyCode key, bool isDown) {
     s.held[K(key)] = isDown;
 }
 
+void Carry(InputState& s, const QueuedEvent& e) {
+    s.carried.push_back(e);
+    if (std::find(s.carriedFingers.begin(), s.carriedFingers.end(), e.finger) == s.carriedFingers.end())
+        s.carriedFingers.push_back(e.finger);
+}
+
 void ApplyTouch(InputState& s, const QueuedEvent& e) {
-    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
-    if (e.phase == TouchPhase::Began) {
-        if (it == s.touches.end()) {
-            s.touches.push_back({e.finger, e.position, {0.f, 0.f}, TouchPhase::Began, 1});
-        } else {
-            *it = {e.finger, e.position, {0.f, 0.f}, TouchPhase::Began, it->tapCount + 1};
-        }
+    if (std::find(s.carriedFingers.begin(), s.carriedFingers.end(), e.finger) != s.carriedFingers.end()) {
+        Carry(s, e);   // keeps this finger's events in order
         return;
     }
-    if (it == s.touches.end()) return;
-    it->deltaPosition = e.position - it->position;
-    it->position = e.position;
-    // A touch that began this frame keeps Began until the next frame, unless it already ended.
-    if (it->phase != TouchPhase::Began || e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) it->phase = e.phase;
+    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const TouchSlot& t) { return t.touch.fingerId == e.finger; });
+    switch (e.phase) {
+        case TouchPhase::Began:
+            if (it == s.touches.end()) {
+                s.touches.push_back({{e.finger, e.position, {0.f, 0.f}, TouchPhase::Began, 1}, true, false});
+            } else if (it->ended) {
+                Carry(s, e);   // the end must be seen first
+            } else {           // began again without an end: a new tap of the same finger
+                *it = {{e.finger, e.position, {0.f, 0.f}, TouchPhase::Began, it->touch.tapCount + 1}, true, false};
+            }
+            return;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            if (it == s.touches.end()) return;
+            if (it->ended) { Carry(s, e); return; }
+            it->touch.deltaPosition += e.position - it->touch.position;
+            it->touch.position = e.position;
+            if (!it->begun) it->touch.phase = e.phase;
+            return;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            if (it == s.touches.end()) return;
+            if (it->begun || it->ended) { Carry(s, e); return; }
+            it->touch.deltaPosition += e.position - it->touch.position;
+            it->touch.position = e.position;
+            it->touch.phase = e.phase;
+            it->ended = true;
+            return;
+    }
+}
+
+void Apply(InputState& s, const QueuedEvent& e) {
+    switch (e.kind) {
+        case QueuedEvent::Kind::Key: SetKey(s, e.key, e.down); break;
+        case QueuedEvent::Kind::Text: s.text += e.text; break;
+        case QueuedEvent::Kind::MouseButton: SetKey(s, MouseKey(e.button), e.down); s.mouseSeen = true; break;
+        case QueuedEvent::Kind::MouseMove:
+            s.mouseDelta += e.position - s.mouse;
+            s.mouse = e.position;
+            s.mouseSeen = true;
+            break;
+        case QueuedEvent::Kind::Scroll: s.scroll.y += e.scroll; break;
+        case QueuedEvent::Kind::Touch: ApplyTouch(s, e); break;
+    }
 }
 }  // namespace
 
@@ -108,7 +159,7 @@ int Input::touchCount() {
 
 Touch Input::GetTouch(int index) {
     if (index < 0 || index >= touchCount()) throw std::out_of_range("Input::GetTouch: index " + std::to_string(index));
-    return S().touches[static_cast<size_t>(index)];
+    return S().touches[static_cast<size_t>(index)].touch;
 }
 
 bool Input::multiTouchEnabled() { return S().multiTouch; }
@@ -149,24 +200,20 @@ void Input::BeginFrame() {
     s.mouseDelta = {0.f, 0.f};
     s.text.clear();
     // Touches that ended last frame are gone; the rest are stationary until they move.
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (auto& t : s.touches) { t.phase = TouchPhase::Stationary; t.deltaPosition = {0.f, 0.f}; }
-
-    s.applying.swap(s.queue);
-    for (const QueuedEvent& e : s.applying) {
-        switch (e.kind) {
-            case QueuedEvent::Kind::Key: SetKey(s, e.key, e.down); break;
-            case QueuedEvent::Kind::Text: s.text += e.text; break;
-            case QueuedEvent::Kind::MouseButton: SetKey(s, MouseKey(e.button), e.down); s.mouseSeen = true; break;
-            case QueuedEvent::Kind::MouseMove:
-                s.mouseDelta += e.position - s.mouse;
-                s.mouse = e.position;
-                s.mouseSeen = true;
-                break;
-            case QueuedEvent::Kind::Scroll: s.scroll.y += e.scroll; break;
-            case QueuedEvent::Kind::Touch: ApplyTouch(s, e); break;
-        }
+    std::erase_if(s.touches, [](const TouchSlot& t) { return t.ended; });
+    for (auto& t : s.touches) {
+        t.touch.phase = TouchPhase::Stationary;
+        t.touch.deltaPosition = {0.f, 0.f};
+        t.begun = false;
     }
+
+    // Held-over touch events first, then this frame's queue, each in the order they came.
+    s.carriedNow.swap(s.carried);
+    s.carriedFingers.clear();
+    for (const QueuedEvent& e : s.carriedNow) Apply(s, e);
+    s.carriedNow.clear();
+    s.applying.swap(s.queue);
+    for (const QueuedEvent& e : s.applying) Apply(s, e);
     s.applying.clear();
 }
 
@@ -178,6 +225,8 @@ void Input::Reset() {
     s.mouse = s.mouseDelta = s.scroll = {0.f, 0.f};
     s.touches.clear();
     s.queue.clear();
+    s.carried.clear();
+    s.carriedFingers.clear();
     s.text.clear();
     s.multiTouch = true;
     s.mouseSeen = false;

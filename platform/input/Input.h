@@ -41,6 +41,8 @@ public:
     static float GetAxis(std::string_view name);
 
     // --- Touches ---------------------------------------------------------------------------
+    // Every phase shows for at least one frame: a touch that begins and ends between two frames
+    // reads Began in one and Ended in the next; a touch is gone the frame after it ends.
     static int touchCount();
     static Touch GetTouch(int index);         // throws std::out_of_range
     static bool multiTouchEnabled();
