@@ -38,8 +38,9 @@ bool DerivesFrom(const ComponentType* type, const ComponentType* base) {
 bool IsTransformType(const ComponentType* type) {
     static std::unordered_map<const ComponentType*, bool> known;
     if (auto it = known.find(type); it != known.end()) return it->second;
-    bool isTransform = type->type == typeid(Transform);
-    if (!isTransform && type->create) {
+    bool isTransform = false;
+    for (const ComponentType* t = type; t && !isTransform; t = t->base()) isTransform = t->type == typeid(Transform);
+    if (!isTransform && type->create) {   // a subclass that did not declare its base
         std::unique_ptr<Component> probe = type->create();
         isTransform = dynamic_cast<Transform*>(probe.get()) != nullptr;
     }

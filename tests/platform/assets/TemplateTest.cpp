@@ -11,6 +11,16 @@
 using namespace Engine;
 
 namespace Testing {
+
+// Registered the way game components are: one line, kept in by the module's entry point.
+class Spinner : public Behaviour {
+public:
+    float speed = 0.f;
+    Ref<Transform> target;
+};
+BH_REGISTER_COMPONENT(Spinner, r.Field("speed", &Spinner::speed).Field("target", &Spinner::target));
+void LinkTemplateTestComponents() { BH_LINK_COMPONENT(Spinner); }
+
 namespace {
 
 const char* kHerd = R"({
@@ -136,6 +146,16 @@ TEST_F(TemplateTest, EachFileIsReadOnceAndOneCallGivesAComponentOfTheRoot) {
     EXPECT_EQ(Resources::PathOf(first), "herd");
     EXPECT_EQ(Resources::Load<GameObject>("nothing/here"), nullptr);
     EXPECT_TRUE(logs.empty()) << "a missing asset is not an error";
+}
+
+TEST_F(TemplateTest, AComponentRegisteredInOneLineIsReadFromFiles) {
+    LinkTemplateTestComponents();
+    folder.Write("resources/spinner.json", R"({"components": [{"type": "Spinner", "fields": {"speed": 90, "target": {"ref": "blade"}}}],
+                                               "children": [{"name": "blade"}]})");
+    auto* spinner = Resources::Load<Spinner>("spinner");
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FLOAT_EQ(spinner->speed, 90.f);
+    EXPECT_EQ(spinner->target.Get(), spinner->transform()->Find("blade"));
 }
 
 struct BadFile {
