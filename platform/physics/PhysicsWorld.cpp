@@ -28,8 +28,8 @@ btTransform PoseOf(const Transform* t) { return btTransform(Bt(t->rotation()), B
 uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
 ObjectId IdOf(uint64_t key) { return {static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)}; }
 
-template <class T>
-T* Resolve(uint64_t key) { return dynamic_cast<T*>(ObjectTable::Resolve(IdOf(key))); }
+// Keys are only ever made from colliders, so a live object under one is that collider.
+Collider* ResolveCollider(uint64_t key) { return static_cast<Collider*>(ObjectTable::Resolve(IdOf(key))); }
 
 BodyProxy* BodyOfObject(const btCollisionObject* o) {
     switch (o->getUserIndex()) {
@@ -135,6 +135,7 @@ void PhysicsWorld::Reset() {
     while (!m_Bodies.empty()) RemoveBody(m_Bodies.back()->rigidbody);
     m_Touching.clear();
     m_Now.clear();
+    m_Contacts.clear();
     m_Events.clear();
     SetGravity({0.f, -9.81f, 0.f});
 }
@@ -262,6 +263,10 @@ void PhysicsWorld::Unplace(ColliderProxy& c) {
     if (c.placement == ColliderProxy::Placement::Standalone) {
         m_World->removeCollisionObject(c.object.get());
     } else if (c.placement == ColliderProxy::Placement::Child) {
+        if (c.body->body->getCollisionShape() == c.shape.get()) {   // it served as the body's shape: not past now
+            c.body->body->setCollisionShape(c.body->compound.get());
+            if (c.body->inBullet) m_World->getPairCache()->cleanProxyFromPairs(c.body->body->getBroadphaseHandle(), m_Dispatcher.get());
+        }
         c.body->compound->removeChildShape(c.shape.get());
         c.body->massDirty = true;
         c.body->body->activate(true);   // what rested on it may fall now
@@ -290,7 +295,7 @@ void PhysicsWorld::AddBody(Rigidbody* rigidbody) {
     m_Bodies.push_back(b);
     rigidbody->m_Proxy = b;
     ApplyBodyFlags(*b);
-    m_World->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    UpdateMembership(*b);
     b->body->setLinearVelocity(Bt(rigidbody->m_Velocity));
     b->body->setAngularVelocity(Bt(rigidbody->m_AngularVelocity));
     b->writtenVersion = rigidbody->transform()->version();
@@ -307,7 +312,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rigidbody) {
         Unplace(*c);
         c->body = nullptr;
     }
-    m_World->removeRigidBody(b->body.get());
+    if (b->inBullet) m_World->removeRigidBody(b->body.get());
     BodyProxy* last = m_Bodies.back();
     m_Bodies[static_cast<size_t>(b->dense)] = last;
     last->dense = b->dense;
@@ -323,9 +328,9 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody* rigidbody) {
     const bool wasKinematic = b->body->isKinematicObject();
     if (wasKinematic != rigidbody->isKinematic()) {
         // Bullet sorts bodies by kind when they are added, and pairs depend on it: add it again.
-        m_World->removeRigidBody(b->body.get());
+        if (b->inBullet) m_World->removeRigidBody(b->body.get());
+        b->inBullet = false;
         ApplyBodyFlags(*b);
-        m_World->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         b->massDirty = true;
         UpdateMass(*b);
         if (!rigidbody->isKinematic()) b->writtenVersion = rigidbody->transform()->version();
@@ -389,17 +394,41 @@ void PhysicsWorld::UpdateMass(BodyProxy& b) {
     b.body->setInterpolationWorldTransform(worldObject * toBody);
     b.motion.pose = (b.rigidbody->isKinematic() ? targetObject : worldObject) * toBody;
 
+    // A lone collider that sits unturned at the centre of mass serves as the body's shape itself,
+    // sparing Bullet the compound on every contact.
+    btCollisionShape* shape = compound;
+    if (compound->getNumChildShapes() == 1) {
+        const btTransform& only = compound->getChildTransform(0);
+        if (only.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(only.getRotation().getW()) - 1.f) < 1e-6f)
+            shape = compound->getChildShape(0);
+    }
+    if (b.body->getCollisionShape() != shape) {
+        b.body->setCollisionShape(shape);
+        if (b.inBullet) m_World->getPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), m_Dispatcher.get());
+    }
+
     const Rigidbody* rb = b.rigidbody;
     if (rb->isKinematic()) {
         b.body->setMassProps(0.f, btVector3(0, 0, 0));
     } else {
         btVector3 inertia(0, 0, 0);
-        if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(rb->mass(), inertia);
+        if (shape != compound || compound->getNumChildShapes() > 0) shape->calculateLocalInertia(rb->mass(), inertia);
         if (inertia.length2() < 1e-12f) inertia = btVector3(1, 1, 1) * (rb->mass() / 6.f);   // as a unit cube
         b.body->setMassProps(rb->mass(), inertia);
     }
     b.body->updateInertiaTensor();
-    m_World->updateSingleAabb(b.body.get());
+    UpdateMembership(b);
+    if (b.inBullet) m_World->updateSingleAabb(b.body.get());
+}
+
+// A kinematic body with no solid collider meets nothing: it stays out of Bullet, and only its
+// triggers (objects of their own) are in the world.
+void PhysicsWorld::UpdateMembership(BodyProxy& b) {
+    const bool want = !b.rigidbody->isKinematic() || b.compound->getNumChildShapes() > 0;
+    if (want == b.inBullet) return;
+    if (want) m_World->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    else m_World->removeRigidBody(b.body.get());
+    b.inBullet = want;
 }
 
 btTransform PhysicsWorld::ObjectPose(const BodyProxy& b) const {
@@ -417,6 +446,7 @@ void PhysicsWorld::SyncBody(BodyProxy& b) {
         if (b.hasMovePosition) pose.setOrigin(Bt(b.movePosition));
         if (b.hasMoveRotation) pose.setRotation(Bt(b.moveRotation));
         b.motion.pose = pose * toBody;
+        if (!b.inBullet) b.body->setWorldTransform(b.motion.pose);   // nothing steps it
         return;
     }
     if (t->version() == b.writtenVersion && !b.hasMovePosition && !b.hasMoveRotation) return;
@@ -429,7 +459,7 @@ void PhysicsWorld::SyncBody(BodyProxy& b) {
     b.body->setInterpolationWorldTransform(pose * toBody);
     b.motion.pose = pose * toBody;
     b.body->activate(true);
-    m_World->updateSingleAabb(b.body.get());
+    if (b.inBullet) m_World->updateSingleAabb(b.body.get());
     b.writtenVersion = t->version();
 }
 
@@ -488,6 +518,7 @@ void PhysicsWorld::Step(float dt) {
 
 ColliderProxy* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
     if (object->getUserIndex() != kBody) return static_cast<ColliderProxy*>(object->getUserPointer());
+    if (!object->getCollisionShape()->isCompound()) return static_cast<ColliderProxy*>(object->getCollisionShape()->getUserPointer());
     const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
     const int n = compound->getNumChildShapes();
     if (childIndex < 0 || childIndex >= n) childIndex = n == 1 ? 0 : -1;
@@ -496,61 +527,65 @@ ColliderProxy* PhysicsWorld::ColliderOf(const btCollisionObject* object, int chi
 
 void PhysicsWorld::GatherContacts() {
     m_Now.clear();
+    m_Contacts.clear();
     const int manifolds = m_Dispatcher->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(m);
+        const int points = manifold->getNumContacts();
+        if (points == 0) continue;
         const btCollisionObject* oa = manifold->getBody0();
         const btCollisionObject* ob = manifold->getBody1();
-        const BodyProxy* ba = BodyOfObject(oa);
-        const BodyProxy* bb = BodyOfObject(ob);
-        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+        const size_t firstOfManifold = m_Now.size();   // a compound manifold may hold several collider pairs
+        for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = manifold->getContactPoint(p);
+            if (pt.getDistance() > kSolidTouch) continue;
             ColliderProxy* ca = ColliderOf(oa, pt.m_index0);
             ColliderProxy* cb = ColliderOf(ob, pt.m_index1);
             if (!ca || !cb || ca == cb) continue;
             const bool trigger = ca->trigger || cb->trigger;
-            if (pt.getDistance() > (trigger ? 0.f : kSolidTouch)) continue;
-            const BodyProxy* bodyA = ca->body;
-            const BodyProxy* bodyB = cb->body;
-            if (trigger ? !(bodyA || bodyB) : !(IsDynamic(bodyA) || IsDynamic(bodyB))) continue;
+            if (trigger && pt.getDistance() > 0.f) continue;
+            if (trigger ? !(ca->body || cb->body) : !(IsDynamic(ca->body) || IsDynamic(cb->body))) continue;
 
             const bool swap = Key(ca->id) > Key(cb->id);
-            Pair pair;
-            pair.a = swap ? Key(cb->id) : Key(ca->id);
-            pair.b = swap ? Key(ca->id) : Key(cb->id);
-            pair.trigger = trigger;
-            ContactPoint cp;
-            const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-            cp.point = Gl(mid);
-            cp.normal = Gl(swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);   // towards pair.a
+            const uint64_t a = swap ? Key(cb->id) : Key(ca->id);
+            const uint64_t b = swap ? Key(ca->id) : Key(cb->id);
+            size_t at = firstOfManifold;
+            while (at < m_Now.size() && !(m_Now[at].a == a && m_Now[at].b == b)) ++at;
+            if (at == m_Now.size()) {
+                Pair pair;
+                pair.a = a;
+                pair.b = b;
+                pair.trigger = trigger;
+                if (!trigger) {
+                    pair.contact = static_cast<uint32_t>(m_Contacts.size());
+                    Contact& c = m_Contacts.emplace_back();
+                    const BodyProxy* ba = BodyOfObject(oa);
+                    const BodyProxy* bb = BodyOfObject(ob);
+                    const Vector3 va = ba ? ba->velocityBefore : Vector3(0.f);
+                    const Vector3 vb = bb ? bb->velocityBefore : Vector3(0.f);
+                    c.velocityA = swap ? vb : va;
+                    c.velocityB = swap ? va : vb;
+                }
+                m_Now.push_back(pair);
+            }
+            if (m_Now[at].contact == kNoContact) continue;   // an overlap needs no geometry
+            Contact& c = m_Contacts[m_Now[at].contact];
+            const Vector3 normal = Gl(swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);   // towards a
+            c.impulse += normal * pt.getAppliedImpulse();
+            if (c.count == static_cast<int>(c.points.size())) continue;
+            ContactPoint& cp = c.points[static_cast<size_t>(c.count++)];
+            cp.point = Gl((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            cp.normal = normal;
             cp.separation = pt.getDistance();
-            pair.count = 1;
-            pair.points[0] = cp;
-            const Vector3 va = ba ? ba->velocityBefore : Vector3(0.f);   // as they met, before the solver
-            const Vector3 vb = bb ? bb->velocityBefore : Vector3(0.f);
-            pair.velocityA = swap ? vb : va;
-            pair.velocityB = swap ? va : vb;
-            pair.impulse = cp.normal * pt.getAppliedImpulse();
-            m_Now.push_back(pair);
         }
     }
-    std::sort(m_Now.begin(), m_Now.end(), [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
-    // One entry per pair, with up to four of its points.
-    size_t out = 0;
-    for (size_t i = 0; i < m_Now.size(); ++i) {
-        if (out > 0 && m_Now[out - 1].a == m_Now[i].a && m_Now[out - 1].b == m_Now[i].b) {
-            Pair& into = m_Now[out - 1];
-            if (into.count < static_cast<int>(into.points.size())) into.points[static_cast<size_t>(into.count++)] = m_Now[i].points[0];
-            into.impulse += m_Now[i].impulse;
-            continue;
-        }
-        m_Now[out++] = m_Now[i];
-    }
-    m_Now.resize(out);
+    const auto less = [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
+    std::sort(m_Now.begin(), m_Now.end(), less);
+    m_Now.erase(std::unique(m_Now.begin(), m_Now.end(), [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
+                m_Now.end());
 
     // Enter, stay and exit, from this step's pairs against the last step's.
     m_Events.clear();
-    const auto less = [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
     size_t i = 0, j = 0;
     while (i < m_Now.size() || j < m_Touching.size()) {
         if (j == m_Touching.size() || (i < m_Now.size() && less(m_Now[i], m_Touching[j]))) {
@@ -558,7 +593,7 @@ void PhysicsWorld::GatherContacts() {
             m_Events.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p});
         } else if (i == m_Now.size() || less(m_Touching[j], m_Now[i])) {
             Pair p = m_Touching[j++];
-            p.count = 0;
+            p.contact = kNoContact;
             m_Events.push_back({p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, p});
         } else {
             const Pair& p = m_Now[i++];
@@ -581,8 +616,8 @@ void PhysicsWorld::Deliver() {
 
 // Calls one side's behaviours about the other; either may have gone or left the world since.
 void PhysicsWorld::Send(const Event& e, bool toA) {
-    Collider* self = Resolve<Collider>(toA ? e.pair.a : e.pair.b);
-    Collider* other = Resolve<Collider>(toA ? e.pair.b : e.pair.a);
+    Collider* self = ResolveCollider(toA ? e.pair.a : e.pair.b);
+    Collider* other = ResolveCollider(toA ? e.pair.b : e.pair.a);
     if (!self || !other || !self->m_Proxy || !other->m_Proxy) return;
 
     m_Receivers.clear();
@@ -601,11 +636,14 @@ void PhysicsWorld::Send(const Event& e, bool toA) {
         collision.rigidbody = other->attachedRigidbody();
         collision.gameObject = other->gameObject();
         collision.transform = other->transform();
-        collision.relativeVelocity = toA ? e.pair.velocityB - e.pair.velocityA : e.pair.velocityA - e.pair.velocityB;
-        collision.impulse = toA ? e.pair.impulse : -e.pair.impulse;
-        collision.contactCount = e.pair.count;
-        for (int k = 0; k < e.pair.count; ++k) {
-            ContactPoint cp = e.pair.points[static_cast<size_t>(k)];
+    }
+    if (isCollision && e.pair.contact != kNoContact) {
+        const Contact& c = m_Contacts[e.pair.contact];
+        collision.relativeVelocity = toA ? c.velocityB - c.velocityA : c.velocityA - c.velocityB;
+        collision.impulse = toA ? c.impulse : -c.impulse;
+        collision.contactCount = c.count;
+        for (int k = 0; k < c.count; ++k) {
+            ContactPoint cp = c.points[static_cast<size_t>(k)];
             if (!toA) cp.normal = -cp.normal;
             cp.thisCollider = self;
             cp.otherCollider = other;

@@ -40,6 +40,7 @@ uint32_t TweenPool::Acquire(const TweenPlugin* plugin, Object* target, float dur
     s.playing = true;
     s.plugin = plugin;
     s.duration = duration > 0.f ? duration : 0.f;   // NaN too
+    s.invDuration = s.duration > 0.f ? 1.0 / s.duration : 0.0;
     s.bornFrame = FrameLoop::inFrame() ? Time::frameCount() : -1;
     if (target) {
         s.hasTarget = true;
@@ -114,15 +115,26 @@ void TweenPool::Advance(uint32_t index, Object* target) {
         if (!Holds(index, generation)) return;
     }
     const double played = std::max(0.0, s.elapsed - s.delay);
-    const double total = static_cast<double>(s.duration) * s.loops;
-    if (s.duration <= 0.f || (s.loops >= 0 && played + kEndEpsilon >= total)) {
+    if (s.duration <= 0.f || (s.loops >= 0 && played + kEndEpsilon >= static_cast<double>(s.duration) * s.loops)) {
         Finish(index, target, s.duration <= 0.f ? 0 : s.loops - 1);
         return;
     }
-    const double loops = std::floor(played / s.duration);
-    const float t = static_cast<float>((played - loops * s.duration) / s.duration);
-    Write(index, target, static_cast<int>(loops), std::clamp(t, 0.f, 1.f));
-    if (Holds(index, generation)) CallUser(index, &TweenCold::onUpdate);
+    // Loops done so far, followed step by step (a long jump is divided out).
+    double into = played - s.loopStart;
+    if (into >= s.duration) {
+        if (into > 4.0 * s.duration) {
+            const double skipped = std::floor(into * s.invDuration);
+            s.loop += static_cast<int>(skipped);
+            s.loopStart += skipped * s.duration;
+        }
+        while (played - s.loopStart >= s.duration) {
+            s.loopStart += s.duration;
+            ++s.loop;
+        }
+        into = played - s.loopStart;
+    }
+    Write(index, target, s.loop, std::clamp(static_cast<float>(into * s.invDuration), 0.f, 1.f));
+    if (cold(index).onUpdate && Holds(index, generation)) CallUser(index, &TweenCold::onUpdate);
 }
 
 void TweenPool::Write(uint32_t index, Object* target, int loop, float t) {
@@ -159,12 +171,7 @@ void TweenPool::Complete(uint32_t index) {
         Startup(index, target);
         if (!Holds(index, generation)) return;
     }
-    int lastLoop = s.loops - 1;
-    if (s.loops < 0) {   // endless: the loop it is in ends now
-        const double played = std::max(0.0, s.elapsed - s.delay);
-        lastLoop = s.duration > 0.f ? static_cast<int>(std::floor(played / s.duration)) : 0;
-    }
-    Finish(index, target, lastLoop);
+    Finish(index, target, s.loops < 0 ? s.loop : s.loops - 1);   // endless: the loop it is in ends now
 }
 
 void TweenPool::Kill(uint32_t index) { Free(index); }
@@ -179,6 +186,8 @@ void TweenPool::Restart(uint32_t index) {
         return;
     }
     s.elapsed = 0.0;
+    s.loop = 0;
+    s.loopStart = 0.0;
     s.complete = false;
     s.playing = true;
     if (s.started) Write(index, target, 0, 0.f);

@@ -60,6 +60,7 @@ struct BodyProxy {
     btVector3 centerOfMass{0, 0, 0};                    // in the object's frame; Bullet's body sits there
     uint64_t writtenVersion = 0;                        // transform version right after the world wrote it
     bool massDirty = true;
+    bool inBullet = false;                              // in Bullet's world (not a bare kinematic one)
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     Vector3 movePosition{0.f};
@@ -96,12 +97,16 @@ public:
 
 private:
     PhysicsWorld();
+    static constexpr uint32_t kNoContact = ~0u;
     struct Pair {
         uint64_t a = 0, b = 0;                          // collider keys, a < b
         bool trigger = false;
-        int count = 0;                                  // contact points (collisions)
-        std::array<ContactPoint, 4> points{};           // geometry only; seen from a
-        Vector3 velocityA{0.f}, velocityB{0.f};
+        uint32_t contact = kNoContact;                  // this step's geometry in m_Contacts (collisions)
+    };
+    struct Contact {                                    // seen from pair.a
+        int count = 0;
+        std::array<ContactPoint, 4> points{};           // geometry only
+        Vector3 velocityA{0.f}, velocityB{0.f};         // as they met, before the solver
         Vector3 impulse{0.f};                           // on a
     };
     enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
@@ -115,6 +120,7 @@ private:
     void Place(ColliderProxy& c);
     void Unplace(ColliderProxy& c);
     void UpdateMass(BodyProxy& b);
+    void UpdateMembership(BodyProxy& b);
     void ApplyBodyFlags(BodyProxy& b);
     void PreStep(float dt);
     void WriteBack();
@@ -138,6 +144,7 @@ private:
 
     std::vector<Pair> m_Touching;                       // pairs touching after the last step, sorted
     std::vector<Pair> m_Now;                            // scratch: this step's pairs
+    std::vector<Contact> m_Contacts;                    // scratch: this step's collision geometry
     std::vector<Event> m_Events;                        // scratch: this step's callbacks
     std::vector<Ref<Behaviour>> m_Receivers;            // scratch: behaviours of one side
     bool m_Stepping = false;

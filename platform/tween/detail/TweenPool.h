@@ -47,6 +47,9 @@ struct TweenSlot {
     float duration = 0.f;
     float delay = 0.f;
     double elapsed = 0.0;            // seconds advanced, delay included
+    double invDuration = 0.0;
+    double loopStart = 0.0;          // seconds after the delay at which the current loop began
+    int loop = 0;                    // loops completed
     int64_t bornFrame = -1;          // frame it was made in (it first moves the frame after); -1 outside frames
     ObjectId target;
     const TweenPlugin* plugin = nullptr;
@@ -141,6 +144,10 @@ template <class Sig, class... Args>
 auto TweenPool::CallUser(uint32_t index, std::function<Sig> TweenCold::*member, Args... args) {
     using R = typename std::function<Sig>::result_type;
     TweenPool& pool = Get();
+    if (!(pool.cold(index).*member)) {   // the common case: nothing bound
+        if constexpr (std::is_void_v<R>) return;
+        else return R{};
+    }
     const uint32_t generation = pool.slot(index).generation;
     std::function<Sig> fn = std::move(pool.cold(index).*member);
     pool.cold(index).*member = nullptr;
