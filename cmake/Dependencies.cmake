@@ -42,3 +42,8 @@ target_compile_options(bh_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missi
 if(BH_WERROR)
   target_compile_options(bh_warnings INTERFACE -Werror)
 endif()
+# GCC warns that ThreadSanitizer cannot see atomic_thread_fence, which asio uses; the tsan build
+# must still build with warnings as errors.
+if(CMAKE_CXX_FLAGS MATCHES "fsanitize=thread")
+  target_compile_options(bh_warnings INTERFACE -Wno-tsan)
+endif()
