@@ -25,7 +25,7 @@ void SetRotationIfChanged(Transform* t, const Quaternion& q) {
 void SetPositionIfChanged(Transform* t, const Vector3& p) { if (t->position() != p) t->SetPosition(p); }
 
 Color32 ToColor32(const Color& c) {
-    auto q = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    auto q = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
     return {q(c.r), q(c.g), q(c.b), q(c.a)};
 }
 }  // namespace
@@ -148,7 +148,8 @@ void Canvas::BuildDrawList() {
                                             static_cast<float>(std::max(1, Screen::height())), -10000.f, 10000.f);
     }
 
-    walk.Run(*this);
+    const detail::ScreenProjector project(camera);
+    walk.Run(*this, project);
     Graphic::Palette palette;
     std::array<Color32, Graphic::kMaxColorSlots> colors;
     for (const detail::CanvasItem& item : walk.items) {
@@ -163,7 +164,7 @@ void Canvas::BuildDrawList() {
         }
         if (!visible) continue;
         const UIRect* clip = item.clip >= 0 ? &walk.clips[static_cast<size_t>(item.clip)] : nullptr;
-        if (clip && (clip->width <= 0 || clip->height <= 0 || !detail::ScreenBounds(*g.rectTransform(), camera).Overlaps(*clip)))
+        if (clip && (clip->width <= 0 || clip->height <= 0 || !detail::ScreenBounds(*g.rectTransform(), project).Overlaps(*clip)))
             continue;   // wholly clipped away
         const UIMesh& mesh = g.GetMesh(m_AppliedScale);
         if (mesh.empty()) continue;

@@ -36,18 +36,22 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
     const Canvas* c = canvas();
     if (!c || !c->isActiveAndEnabled()) return;
     static detail::CanvasWalk walk;   // main thread only
-    walk.Run(*c);
     const Camera* camera = c->eventCamera();
+    const detail::ScreenProjector project(camera);
+    walk.Run(*c, project);
     const Vector3 viewForward = camera ? camera->transform()->forward() : Vectors::forward;
+    const Vector3 cameraPosition = camera ? camera->transform()->position() : Vector3(0.f);
     for (size_t i = walk.items.size(); i-- > 0;) {   // topmost first
         const detail::CanvasItem& item = walk.items[i];
         const Graphic& g = *item.graphic;
         if (!g.raycastTarget || !item.blocksRaycasts) continue;
         if (item.clip >= 0 && !walk.clips[static_cast<size_t>(item.clip)].Contains(screenPoint)) continue;
         const RectTransform& rt = *g.rectTransform();
-        if (ignoreReversedGraphics && glm::dot(viewForward, rt.forward()) <= 0.f) continue;
+        if (!detail::ScreenBounds(rt, project).Contains(screenPoint)) continue;   // the cheap test rules out most
+        const Matrix4x4& toWorld = rt.localToWorldMatrix();
+        if (ignoreReversedGraphics && glm::dot(viewForward, RectTransformUtility::FacingOf(toWorld)) <= 0.f) continue;
         Vector3 world;
-        if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, screenPoint, camera, world)) continue;
+        if (!RectTransformUtility::RayMeetsPlane(toWorld, screenPoint, camera, world)) continue;
         const Vector3 local = rt.InverseTransformPoint(world);
         if (!rt.rect().Contains({local.x, local.y})) continue;
         RaycastResult hit;
@@ -56,7 +60,7 @@ void GraphicRaycaster::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& 
         hit.module = const_cast<GraphicRaycaster*>(this);
         hit.screenPosition = screenPoint;
         hit.worldPosition = world;
-        hit.distance = camera ? glm::dot(world - camera->transform()->position(), viewForward) : 0.f;
+        hit.distance = camera ? glm::dot(world - cameraPosition, viewForward) : 0.f;
         if (camera && hit.distance < 0.f) continue;   // behind the camera
         hit.sortingOrder = c->sortingOrder;
         hit.depth = static_cast<int>(i);

@@ -7,17 +7,27 @@
 
 namespace Engine {
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* camera,
-                                                              Vector3& worldPoint) {
-    const Ray ray = camera ? camera->ScreenPointToRay(Vector3(screenPoint, 0.f))
-                           : Ray(Vector3(screenPoint, rect.position().z - 1000.f), Vectors::forward);
-    const Vector3 normal = rect.forward();
+bool RectTransformUtility::RayMeetsPlane(const Matrix4x4& m, Vector2 screenPoint, const Camera* camera, Vector3& worldPoint) {
+    const Vector3 origin(m[3]);
+    const Ray ray = camera ? camera->ScreenPointToRay(Vector3(screenPoint, 0.f)) : Ray(Vector3(screenPoint, origin.z - 1000.f), Vectors::forward);
+    const Vector3 normal = glm::cross(Vector3(m[0]), Vector3(m[1]));   // the plane of the rectangle's x and y
     const float facing = glm::dot(ray.direction, normal);
-    if (std::abs(facing) < 1e-6f) return false;   // the ray runs along the plane
-    const float distance = glm::dot(rect.position() - ray.origin, normal) / facing;
+    if (std::abs(facing) < 1e-12f) return false;   // the ray runs along the plane (or the rectangle has no area)
+    const float distance = glm::dot(origin - ray.origin, normal) / facing;
     if (distance < 0.f && camera) return false;   // the plane is behind the camera
     worldPoint = ray.GetPoint(distance);
     return true;
+}
+
+Vector3 RectTransformUtility::FacingOf(const Matrix4x4& m) {
+    // x × y is +z scaled by the x and y scales; their sign is the determinant's sign when z is not mirrored.
+    const Vector3 n = glm::cross(Vector3(m[0]), Vector3(m[1]));
+    return glm::determinant(glm::mat3(m)) < 0.f ? -n : n;
+}
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* camera,
+                                                              Vector3& worldPoint) {
+    return RayMeetsPlane(rect.localToWorldMatrix(), screenPoint, camera, worldPoint);
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* camera,

@@ -21,6 +21,11 @@ public:
                                                    Vector3& worldPoint);
     static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
 
+    // The point where the screen point's ray meets the plane of a rectangle with that world matrix.
+    static bool RayMeetsPlane(const Matrix4x4& rectToWorld, Vector2 screenPoint, const Camera* camera, Vector3& worldPoint);
+    // The direction a rectangle faces (its +z), from its world matrix; mirroring in x or y keeps it.
+    static Vector3 FacingOf(const Matrix4x4& rectToWorld);
+
     // --- Back to the screen ----------------------------------------------------------------
     static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& worldPoint);
     static Vector2 LocalPointInRectangleToScreenPoint(const RectTransform& rect, Vector2 localPoint, const Camera* camera);

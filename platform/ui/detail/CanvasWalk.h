@@ -2,6 +2,7 @@
 // canvas groups and 2D masks above each one make of it. The batcher and the raycaster share it.
 #pragma once
 
+#include "platform/math/Vector.h"
 #include "platform/ui/UIRect.h"
 
 #include <vector>
@@ -16,6 +17,22 @@ class Transform;
 
 namespace Engine::detail {
 
+// World points to screen pixels through a camera (nullptr: an overlay, whose world is in pixels),
+// with the camera's matrices computed once.
+class ScreenProjector {
+public:
+    explicit ScreenProjector(const Camera* camera);
+    Vector2 operator()(const Vector3& world) const;
+
+private:
+    bool m_Camera = false;
+    Matrix4x4 m_ViewProjection{1.f};
+    Vector2 m_Origin{0.f}, m_Size{1.f};   // the viewport in pixels
+};
+
+// A rectangle's screen-pixel bounds.
+UIRect ScreenBounds(const RectTransform& rt, const ScreenProjector& project);
+
 struct CanvasItem {
     Graphic* graphic = nullptr;
     float alpha = 1.f;              // product of the canvas groups above
@@ -28,14 +45,13 @@ public:
     std::vector<CanvasItem> items;  // drawing order: later items draw on top
     std::vector<UIRect> clips;      // screen pixels, already intersected with the masks above
 
-    void Run(const Canvas& canvas);   // keeps capacity
+    void Run(const Canvas& canvas, const ScreenProjector& project);   // keeps capacity
 
 private:
     void Visit(const Transform* t, float alpha, bool blocks, int clip);
-    const Camera* m_Camera = nullptr;
+    const ScreenProjector* m_Project = nullptr;
 };
 
-// A rectangle's screen-pixel bounds as seen through camera (nullptr: overlay, world = pixels).
-UIRect ScreenBounds(const RectTransform& rt, const Camera* camera);
+
 
 }  // namespace Engine::detail
