@@ -7,6 +7,7 @@
 // them as a tip over the given platform would, so the tap logic is tested apart from geometry.
 #pragma once
 
+#include "game/play/Bridge.h"
 #include "game/play/GameManager.h"
 #include "game/play/Main.h"
 #include "game/play/CameraController.h"
@@ -17,12 +18,15 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
+#include "platform/core/Random.h"
+#include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "tests/platform/assets/ResourceFolder.h"
 #include "tests/platform/audio/AudioTestSupport.h"
 #include "tests/support/EngineTest.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +95,7 @@ protected:
         for (const char* name : {"good", "perfect", "comb", "click", "level", "peng"})
             folder.Write(std::string("resources/Sounds/") + name + ".wav", SilentWav(8000, 1, 800));   // 0.1 s
         Engine::DesktopPhonePlugin::onCall().Subscribe(m_Watch);
+        Engine::Random::InitState(20261223);   // every test lays out its own known levels
     }
     void TearDown() override {
         Engine::DesktopPhonePlugin::onCall().Unsubscribe(m_Watch);
@@ -119,8 +124,14 @@ protected:
         Step();
     }
 
-    // A tap while the red bridge's tip lies over platform `index` (in its perfect zone or not).
-    void Land(int index, bool perfect = false) {
+    // A tap while the red bridge's tip lies over platform `index` (in its perfect zone or not):
+    // the bridge points at the platform, as it does when its tip is there.
+    void Land(int index, bool perfect = false, bool aim = true) {
+        if (Game::Bridge* red = game->atBridgeRed.Get(); red && aim) {
+            const Engine::Vector3 d = game->atCubePanels[index]->transform()->position() - red->transform()->position();
+            const float yaw = std::atan2(-d.z, d.x) * Engine::Mathf::Rad2Deg;   // local +x toward the platform
+            red->transform()->SetRotation(Engine::Quaternions::Euler(0.f, yaw, 0.f));
+        }
         game->isExact = true;
         game->isPerfect = perfect;
         game->targetCubePanel = game->atCubePanels[index]->transform();

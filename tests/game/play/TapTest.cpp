@@ -38,9 +38,10 @@ TEST_F(TapTest, PlayStartsHalfASecondAfterTheStartWithTheFirstBridgeAndRing) {
     ASSERT_TRUE(game->atAnnulusQuad);
     const Vector3 first = game->atCubePanels[0]->transform()->position();
     const float R = Vectors::Distance(first, game->atCubePanels[1]->transform()->position());
-    EXPECT_NEAR(game->atBridgeRed->myLength, (R - 1.f) * 0.77f, 1e-4f);
+    // R as it was at the start; the platforms have begun to bob since.
+    EXPECT_NEAR(game->atBridgeRed->myLength, (game->atAnnulusQuad->radius - 1.f) * 0.77f, 1e-5f);
+    EXPECT_NEAR(game->atAnnulusQuad->radius, R, 0.1f);
     EXPECT_FLOAT_EQ(game->atBridgeRed->transform()->position().y, 1.6f);
-    EXPECT_FLOAT_EQ(game->atAnnulusQuad->radius, R);
     EXPECT_FALSE(game->atCubePanels[0]->GetComponent<CapsuleCollider>()->enabled());   // the player's own platform
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(game->atCubePanels[i]->transform()->position().y, -0.6f, 0.11f);
     EXPECT_FLOAT_EQ(game->atCubePanels[3]->transform()->position().y, -5.f);
@@ -142,7 +143,7 @@ TEST_P(NextBridgeDirectionTest, TurnsByTheLaidBridgesYaw) {
     Start();
     Begin();
     game->atBridgeRed->transform()->SetLocalEulerAngles({0.f, c.yaw, 0.f});
-    Land(1);
+    Land(1, false, false);
     const float start = RedYaw();
     EXPECT_NEAR(Mathf::DeltaAngle(c.yaw + 180.f, start), 0.f, 0.01f) << "points back along the laid bridge";
     RunFor(0.25f);   // 36 degrees at 144 degrees per second
