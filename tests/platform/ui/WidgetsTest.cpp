@@ -1,3 +1,4 @@
+#include "platform/core/Instantiate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/DefaultControls.h"
@@ -103,6 +104,34 @@ TEST_F(WidgetsTest, ToggleGroupKeepsExactlyOneOn) {
     Tap(CenterOf(static_cast<RectTransform*>(toggles[1]->transform())));
     EXPECT_FALSE(group->AnyTogglesOn());
     EXPECT_THAT(log, ElementsAre("t1:off"));
+}
+
+// --- Copies ----------------------------------------------------------------------------------
+
+TEST_F(WidgetsTest, CopiesKeepTheirSettingsAndPointAtTheirOwnParts) {
+    auto* group = Rect("group", root(), {0, 0}, {10, 10})->gameObject()->AddComponent<ToggleGroup>();
+    Toggle* toggle = DefaultControls::CreateToggle(root(), "toggle", "Sound 声音");
+    toggle->SetIsOnWithoutNotify(false);
+    toggle->SetGroup(group);
+    toggle->colors.pressedColor = Color::Red();
+    ScrollRect* scroll = DefaultControls::CreateScrollView(root(), "list", {200, 200});
+    scroll->elasticity = 0.25f;
+
+    auto* toggleCopy = Instantiate(toggle, root());
+    EXPECT_FALSE(toggleCopy->isOn());
+    EXPECT_EQ(toggleCopy->colors.pressedColor, Color::Red());
+    EXPECT_EQ(toggleCopy->group(), group);                                        // outside the copy: shared
+    ASSERT_NE(toggleCopy->graphic(), nullptr);
+    EXPECT_TRUE(toggleCopy->graphic()->transform()->IsChildOf(toggleCopy->transform()));   // inside: its own
+    EXPECT_EQ(toggleCopy->GetComponentInChildren<Text>()->text(), "Sound 声音");
+    EXPECT_EQ(static_cast<RectTransform*>(toggleCopy->transform())->sizeDelta(),
+              static_cast<RectTransform*>(toggle->transform())->sizeDelta());
+
+    auto* scrollCopy = Instantiate(scroll, root());
+    EXPECT_FLOAT_EQ(scrollCopy->elasticity, 0.25f);
+    ASSERT_NE(scrollCopy->content(), nullptr);
+    EXPECT_TRUE(scrollCopy->content()->IsChildOf(scrollCopy->transform()));
+    EXPECT_TRUE(scrollCopy->viewport()->IsChildOf(scrollCopy->transform()));
 }
 
 // --- ScrollRect ----------------------------------------------------------------------------------
