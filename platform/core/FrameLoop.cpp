@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace Engine {
 
@@ -17,7 +18,9 @@ struct Hook {
     uint64_t id;
     int order;
     Delegate<void()> call;
+    bool removed = false;   // removed while its stage runs: skipped for the rest of the pass
 };
+using HookList = std::vector<std::shared_ptr<Hook>>;
 
 struct PendingDestroy {
     ObjectId object;
@@ -29,7 +32,8 @@ struct LoopState {
     bool behavioursHaveHoles = false;
     std::vector<Ref<Behaviour>> startQueue;
     std::vector<Ref<Behaviour>> startBatch;           // scratch for the Start stage
-    std::array<std::vector<Hook>, static_cast<size_t>(FrameStage::Count)> hooks;
+    std::array<HookList, static_cast<size_t>(FrameStage::Count)> hooks;     // by order, then by adding
+    std::array<HookList, static_cast<size_t>(FrameStage::Count)> running;   // scratch: the stage's pass
     std::vector<PendingDestroy> destroyQueue;
     std::vector<ObjectId> destroyNow;                 // scratch
     uint64_t nextHookId = 1;
@@ -41,12 +45,19 @@ LoopState& S() {
     return s;
 }
 
+// A hook may add or remove hooks: the pass walks the list as it was when the stage began, and the
+// snapshot keeps each hook alive while it runs. Reference counts only: no allocation per frame.
 void RunHooks(FrameStage stage) {
-    auto& list = S().hooks[static_cast<size_t>(stage)];
-    for (size_t i = 0; i < list.size(); ++i) {
-        Delegate<void()> call = list[i].call;   // a hook may add or remove hooks
-        Guarded([&] { call(); });
-    }
+    LoopState& s = S();
+    const auto& list = s.hooks[static_cast<size_t>(stage)];
+    if (list.empty()) return;
+    HookList& pass = s.running[static_cast<size_t>(stage)];
+    HookList nested;
+    HookList& snapshot = pass.empty() ? pass : nested;   // a stage run from inside itself gets its own
+    snapshot.assign(list.begin(), list.end());
+    for (const auto& hook : snapshot)
+        if (!hook->removed) Guarded([&] { hook->call(); });
+    snapshot.clear();
 }
 
 // Calls `method` on every started, active and enabled behaviour that existed when the pass began.
@@ -152,14 +163,19 @@ uint64_t FrameLoop::AddHook(FrameStage stage, Delegate<void()> hook, int order) 
     LoopState& s = S();
     auto& list = s.hooks[static_cast<size_t>(stage)];
     const uint64_t id = s.nextHookId++;
-    auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
-    list.insert(at, Hook{id, order, std::move(hook)});
+    auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const std::shared_ptr<Hook>& h) { return o < h->order; });
+    list.insert(at, std::make_shared<Hook>(Hook{id, order, std::move(hook)}));
     return id;
 }
 
 void FrameLoop::RemoveHook(uint64_t id) {
-    for (auto& list : S().hooks)
-        std::erase_if(list, [id](const Hook& h) { return h.id == id; });
+    for (auto& list : S().hooks) {
+        std::erase_if(list, [id](const std::shared_ptr<Hook>& h) {
+            if (h->id != id) return false;
+            h->removed = true;
+            return true;
+        });
+    }
 }
 
 void FrameLoop::CallOnGUI() { CallBehaviours<&Behaviour::OnGUI>(); }
