@@ -159,6 +159,29 @@ TEST_F(BodyTest, ChildCollidersMakeUpTheNearestBodyAboveThem) {
     EXPECT_EQ(hit.collider, leftBox);
 }
 
+TEST_F(BodyTest, ChangingABodysCollidersKeepsItsContact) {
+    // A resting body gains a second collider, loses its first and has the last one resized:
+    // it stays in touch with the floor throughout, with no exit and no second enter.
+    GameObject* floor = Make("floor", {0.f, -0.5f, 0.f});
+    Box(floor, {20.f, 1.f, 20.f});
+    GameObject* crate = Make("crate", {0.f, 0.5f, 0.f});
+    BoxCollider* first = Box(crate, Vector3(1.f));
+    Body(crate);
+    auto* log = crate->AddComponent<Recorder>();
+    Step(30);
+    ASSERT_EQ(log->Folded(), std::vector<std::string>{"hit floor"});
+
+    GameObject* lid = Make("lid", {0.f, 0.f, 0.f}, crate->transform());
+    BoxCollider* second = Box(lid, Vector3(1.f));
+    Step(10);
+    Object::DestroyImmediate(first);
+    Step(10);
+    second->SetSize({2.f, 1.f, 2.f});
+    Step(30);
+    EXPECT_EQ(log->Folded(), std::vector<std::string>{"hit floor"});
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+}
+
 TEST_F(BodyTest, SerializedFieldsAreRegisteredAndCopied) {
     GameObject* original = Make("original", {0.f, 0.f, 0.f});
     Rigidbody* rb = Body(original, true);

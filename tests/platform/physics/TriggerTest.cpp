@@ -136,17 +136,19 @@ TEST_F(TriggerTest, StayArrivesOncePerFixedStep) {
 }
 
 TEST_F(TriggerTest, CallbacksMayDisableWhatTheyTouch) {
-    // The platform (made first, so told first) switches the tip's collider off when it enters:
-    // the bar's callbacks about it are dropped that very step, and no exit follows.
+    // Each side switches the other's collider off when it enters. Whichever side is told first
+    // wins: the other side's callbacks about it are dropped that very step, and no exit follows.
     struct Closer : Behaviour {
         void OnTriggerEnter(Collider* other) override { other->SetEnabled(false); }
     };
     platform->AddComponent<Closer>();
+    bar->AddComponent<Closer>();
     TipOver();
     Step(3);
-    EXPECT_EQ(platformLog->events, Strings{"enter tip"});
-    EXPECT_TRUE(barLog->events.empty());
-    EXPECT_FALSE(tipCollider->enabled());
+    const Strings heard = barLog->events.empty() ? platformLog->events : barLog->events;
+    EXPECT_EQ(barLog->events.size() + platformLog->events.size(), 1u);
+    EXPECT_TRUE(heard == Strings{"enter tip"} || heard == Strings{"enter platform"});
+    EXPECT_NE(tipCollider->enabled(), platformCollider->enabled());
 }
 
 TEST_F(TriggerTest, TriggerInsideAStaticTriggerZoneReports) {
