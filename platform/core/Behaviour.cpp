@@ -13,6 +13,10 @@ Behaviour::~Behaviour() {
 
 void Behaviour::OnAttached() { FrameLoop::Register(this); }
 
+void detail::SetFrameCalls(Component* component, uint8_t calls) {
+    if (auto* b = dynamic_cast<Behaviour*>(component)) b->m_FrameCalls = calls;
+}
+
 void Behaviour::Invoke(std::string_view methodName, float delay) { Invoker::Schedule(this, methodName, {}, delay, 0.f); }
 void Behaviour::InvokeRepeating(std::string_view methodName, float delay, float interval) {
     Invoker::Schedule(this, methodName, {}, delay, interval);

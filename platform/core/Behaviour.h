@@ -68,8 +68,10 @@ private:
         std::string name;
         Delegate<void()> call;
     };
+    friend void detail::SetFrameCalls(Component*, uint8_t);
     std::vector<Method> m_Methods;
     int m_LoopIndex = -1;           // slot in the frame loop's behaviour list
+    uint8_t m_FrameCalls = detail::AllFrameCalls;   // per-frame methods the class overrides
     bool m_Started = false;
     bool m_StartQueued = false;
 };

@@ -3,10 +3,13 @@
 
 #include "platform/core/Object.h"
 
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -54,5 +57,26 @@ private:
     bool m_EnableCalled = false;
     bool m_Destroyed = false;            // OnDestroy ran
 };
+
+namespace detail {
+// Which per-frame methods a behaviour class overrides, read from its static type, so the frame loop
+// can pass by the ones that override none without touching them. A method that cannot be seen
+// from here (an override that is private or protected, or overloaded) counts as overridden.
+enum FrameCall : uint8_t { FixedUpdateCall = 1, UpdateCall = 2, LateUpdateCall = 4, OnGUICall = 8, AllFrameCalls = 15 };
+
+template <class T>
+constexpr uint8_t FrameCallsOf() {
+    using Inherited = void (Behaviour::*)();
+    uint8_t calls = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Inherited>; }) calls |= FixedUpdateCall;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Inherited>; }) calls |= UpdateCall;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Inherited>; }) calls |= LateUpdateCall;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnGUI), Inherited>; }) calls |= OnGUICall;
+    return calls;
+}
+
+// Records FrameCallsOf for a component about to be attached; nothing for one that is not a behaviour.
+void SetFrameCalls(Component* component, uint8_t calls);
+}  // namespace detail
 
 }  // namespace Engine

@@ -184,7 +184,13 @@ public:
 
 private:
     template <class T> static std::function<std::unique_ptr<Component>()> MakeFactory() {
-        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) return [] { return std::make_unique<T>(); };
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            return []() -> std::unique_ptr<Component> {
+                auto component = std::make_unique<T>();
+                detail::SetFrameCalls(component.get(), detail::FrameCallsOf<T>());
+                return component;
+            };
+        }
         else return nullptr;
     }
     static ComponentType& Add(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create);

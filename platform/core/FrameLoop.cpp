@@ -28,7 +28,13 @@ struct PendingDestroy {
 };
 
 struct LoopState {
-    std::vector<Behaviour*> behaviours;               // creation order; nullptr where one was removed
+    // Creation order; a null behaviour where one was removed. The per-frame passes read `calls`
+    // first, so behaviours that override nothing cost a few bytes of this array and no more.
+    struct Entry {
+        Behaviour* behaviour;
+        uint8_t calls;   // detail::FrameCall bits
+    };
+    std::vector<Entry> behaviours;
     bool behavioursHaveHoles = false;
     std::vector<Ref<Behaviour>> startQueue;
     std::vector<Ref<Behaviour>> startBatch;           // scratch for the Start stage
@@ -60,13 +66,15 @@ void RunHooks(FrameStage stage) {
     snapshot.clear();
 }
 
-// Calls `method` on every started, active and enabled behaviour that existed when the pass began.
-template <void (Behaviour::*Method)()>
+// Calls `method` on every started, active and enabled behaviour that existed when the pass began
+// and whose class overrides it.
+template <void (Behaviour::*Method)(), uint8_t Call>
 void CallBehaviours() {
     auto& list = S().behaviours;
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = list[i];
+        if (!(list[i].calls & Call)) continue;
+        Behaviour* b = list[i].behaviour;
         if (!b || !b->started() || !b->isActiveAndEnabled()) continue;
         try {
             (b->*Method)();
@@ -116,10 +124,10 @@ void FrameLoop::CompactBehaviours() {
     LoopState& s = S();
     if (!s.behavioursHaveHoles) return;
     size_t out = 0;
-    for (Behaviour* b : s.behaviours) {
-        if (!b) continue;
-        b->m_LoopIndex = static_cast<int>(out);
-        s.behaviours[out++] = b;
+    for (const auto& entry : s.behaviours) {
+        if (!entry.behaviour) continue;
+        entry.behaviour->m_LoopIndex = static_cast<int>(out);
+        s.behaviours[out++] = entry;
     }
     s.behaviours.resize(out);
     s.behavioursHaveHoles = false;
@@ -136,18 +144,18 @@ void FrameLoop::Step(float unscaledDeltaTime, double realtime) {
 
     while (Time::NextFixedStepDue()) {
         Time::BeginFixedStep();
-        CallBehaviours<&Behaviour::FixedUpdate>();
+        CallBehaviours<&Behaviour::FixedUpdate, detail::FixedUpdateCall>();
         RunHooks(FrameStage::PhysicsStep);
         Time::EndFixedStep();
     }
 
     RunStarts();
-    CallBehaviours<&Behaviour::Update>();
+    CallBehaviours<&Behaviour::Update, detail::UpdateCall>();
     CoroutineRunner::ResumeAfterUpdate();
     Invoker::RunDue();
     RunHooks(FrameStage::Tweens);
     RunHooks(FrameStage::Animators);
-    CallBehaviours<&Behaviour::LateUpdate>();
+    CallBehaviours<&Behaviour::LateUpdate, detail::LateUpdateCall>();
     RunHooks(FrameStage::PostLateUpdate);
     RunHooks(FrameStage::Render);
     CoroutineRunner::ResumeEndOfFrame();
@@ -178,11 +186,11 @@ void FrameLoop::RemoveHook(uint64_t id) {
     }
 }
 
-void FrameLoop::CallOnGUI() { CallBehaviours<&Behaviour::OnGUI>(); }
+void FrameLoop::CallOnGUI() { CallBehaviours<&Behaviour::OnGUI, detail::OnGUICall>(); }
 
 size_t FrameLoop::behaviourCount() {
     size_t n = 0;
-    for (Behaviour* b : S().behaviours) n += b != nullptr;
+    for (const auto& entry : S().behaviours) n += entry.behaviour != nullptr;
     return n;
 }
 
@@ -193,13 +201,14 @@ void FrameLoop::ScheduleDestroy(Object* object, float delay) {
 void FrameLoop::Register(Behaviour* b) {
     LoopState& s = S();
     b->m_LoopIndex = static_cast<int>(s.behaviours.size());
-    s.behaviours.push_back(b);
+    s.behaviours.push_back({b, b->m_FrameCalls});
 }
 
 void FrameLoop::Unregister(Behaviour* b) {
     LoopState& s = S();
-    if (b->m_LoopIndex >= 0 && static_cast<size_t>(b->m_LoopIndex) < s.behaviours.size() && s.behaviours[static_cast<size_t>(b->m_LoopIndex)] == b) {
-        s.behaviours[static_cast<size_t>(b->m_LoopIndex)] = nullptr;
+    if (b->m_LoopIndex >= 0 && static_cast<size_t>(b->m_LoopIndex) < s.behaviours.size() &&
+        s.behaviours[static_cast<size_t>(b->m_LoopIndex)].behaviour == b) {
+        s.behaviours[static_cast<size_t>(b->m_LoopIndex)] = {nullptr, 0};
         s.behavioursHaveHoles = true;
     }
     b->m_LoopIndex = -1;

@@ -100,7 +100,9 @@ T* GameObject::AddComponent(Args&&... args) {
         ReplaceTransform(std::move(t));
         return raw;
     } else {
-        return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        detail::SetFrameCalls(component.get(), detail::FrameCallsOf<T>());
+        return static_cast<T*>(Attach(std::move(component)));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/FrameLoop.h"
 #include "platform/core/GameObject.h"
+#include "platform/host/HeadlessHost.h"
 
 #include <gmock/gmock.h>
 
@@ -309,5 +310,55 @@ INSTANTIATE_TEST_SUITE_P(Lifecycle, ThrowingCallbackTest,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Std" : "NonStd");
                          });
+
+}  // namespace
+
+namespace {
+
+// However a behaviour class declares its per-frame methods, and however it was added, the loop
+// calls what it overrides.
+class PrivateUpdate : public Engine::Behaviour {
+public:
+    int updates = 0;
+
+private:
+    void Update() override { ++updates; }
+};
+class Base : public Engine::Behaviour {
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+class Derived : public Base {};
+class LateOnly : public Engine::Behaviour {
+public:
+    void LateUpdate() override { ++lates; }
+    int lates = 0;
+};
+class Overloaded : public Engine::Behaviour {
+public:
+    using Behaviour::Update;
+    void Update(int) {}
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+
+TEST(FrameCallsTest, EveryOverrideIsCalledWhateverItsAccessOrTheWayItWasAdded) {
+    Engine::HeadlessHost host;
+    GameObject* go = GameObject::Create("go");
+    auto* priv = go->AddComponent<PrivateUpdate>();
+    auto* derived = go->AddComponent<Derived>();
+    auto* late = go->AddComponent<LateOnly>();
+    auto* overloaded = go->AddComponent<Overloaded>();
+    auto* erased = static_cast<Base*>(go->AddComponent(std::unique_ptr<Component>(std::make_unique<Base>())));
+    host.Step(3);
+    EXPECT_EQ(priv->updates, 3);
+    EXPECT_EQ(derived->updates, 3);
+    EXPECT_EQ(late->lates, 3);
+    EXPECT_EQ(overloaded->updates, 3);
+    EXPECT_EQ(erased->updates, 3);
+    static_assert(Engine::detail::FrameCallsOf<LateOnly>() == Engine::detail::LateUpdateCall);
+    static_assert(Engine::detail::FrameCallsOf<Derived>() == Engine::detail::UpdateCall);
+}
 
 }  // namespace
