@@ -212,8 +212,19 @@ void GameManager::OnClearAllObjectPool() {
     if (bridgeRedPool) bridgeRedPool->Clear(false);
     if (annulusQuadPool) annulusQuadPool->Clear(false);
     if (rocksPool) rocksPool->Clear(false);
-    if (plantsPool) plantsPool->Clear(false);
-    if (animalsPool) animalsPool->Clear(false);
+    ClearAndDetach(plantsPool, m_PlantsBuffer);
+    ClearAndDetach(animalsPool, m_AnimalsBuffer);
+}
+
+// Pieces that sat on a platform leave it when they go back to their pool: a platform never keeps
+// the scenery of a former level, and its list of children never grows with the levels.
+template <class T>
+void GameManager::ClearAndDetach(std::optional<Framework::ObjectPool<T>>& pool, std::vector<T*>& buffer) {
+    if (!pool) return;
+    pool->GetAll(buffer);
+    pool->Clear(false);
+    for (T* piece : buffer) piece->transform()->SetParent(nullptr, true);
+    buffer.clear();
 }
 
 void GameManager::OnBegin() {

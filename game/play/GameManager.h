@@ -103,6 +103,9 @@ protected:
 private:
     void OnHit(int targetIndex);
     int IndexOfTarget() const;                 // atCubePanels index of targetCubePanel's platform, -1 if none
+    template <class T> void ClearAndDetach(std::optional<Framework::ObjectPool<T>>& pool, std::vector<T*>& buffer);
+    std::vector<plants*> m_PlantsBuffer;        // reused by ClearAndDetach
+    std::vector<animals*> m_AnimalsBuffer;
 };
 
 }  // namespace Game

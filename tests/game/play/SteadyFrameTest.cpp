@@ -1,0 +1,42 @@
+#include "tests/game/play/PlayFixture.h"
+
+#include "tests/support/AllocationCounter.h"
+
+using namespace Engine;
+using namespace Game;
+
+namespace {
+
+class SteadyFrameTest : public Testing::PlayTest {};
+
+TEST_F(SteadyFrameTest, PlayFramesAllocateNothing) {
+    Start(45);
+    Begin();
+    for (int i = 1; i <= 8; ++i) {
+        Land(i, i % 3 == 0);
+        RunFor(1.5f);
+    }
+    RunFor(5.f);   // the herd has arrived; the red bridge turns, the platforms bob
+    {
+        Testing::AllocationCounter allocations;
+        Step(120);
+        EXPECT_EQ(allocations.count(), 0u) << "in 120 frames of play";
+    }
+}
+
+// The game's own part of a rebuild: pieces whose colliders re-enter the physics world on
+// activation are left out here, that cost belongs to the physics module.
+TEST_F(SteadyFrameTest, AWarmLevelRebuildAllocatesNothing) {
+    Testing::WriteShapelessPieces(folder);
+    Start(45);
+    for (int round = 0; round < 20; ++round) {   // pools and lists reach their peak sizes
+        game->OnClearAllObjectPool();
+        game->OnCreateLevel();
+    }
+    Testing::AllocationCounter allocations;
+    game->OnClearAllObjectPool();
+    game->OnCreateLevel();
+    EXPECT_EQ(allocations.count(), 0u);
+}
+
+}  // namespace
