@@ -2,6 +2,7 @@
 #include "platform/ui/detail/UIAtlas.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -75,6 +76,18 @@ const std::shared_ptr<Sprite>& Sprites::RoundedRectangle(int radius) {
         slot = MakeAtlasSprite(cell, Vector4(b, b, b, b), "UI/RoundedRectangle" + std::to_string(radius));
     }
     return slot;
+}
+
+std::shared_ptr<Sprite> Sprites::Find(std::string_view name) {
+    if (name == "UI/White") return White();
+    if (name == "UI/Circle") return Circle();
+    constexpr std::string_view rounded = "UI/RoundedRectangle";
+    if (name.substr(0, rounded.size()) != rounded) return nullptr;
+    const std::string_view digits = name.substr(rounded.size());
+    int radius = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), radius);
+    if (error != std::errc() || end != digits.data() + digits.size() || radius < 1 || radius > 200) return nullptr;
+    return RoundedRectangle(radius);
 }
 
 }  // namespace Engine

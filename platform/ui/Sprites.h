@@ -6,6 +6,7 @@
 #include "platform/ui/Sprite.h"
 
 #include <memory>
+#include <string_view>
 
 namespace Engine {
 
@@ -14,6 +15,9 @@ public:
     static const std::shared_ptr<Sprite>& White();
     static const std::shared_ptr<Sprite>& Circle();                          // 128 px across, anti-aliased
     static const std::shared_ptr<Sprite>& RoundedRectangle(int radius = 24);   // radius in pixels (1..200)
+
+    // By name, for loaders: "UI/White", "UI/Circle", "UI/RoundedRectangle<radius>"; nullptr otherwise.
+    static std::shared_ptr<Sprite> Find(std::string_view name);
 };
 
 }  // namespace Engine

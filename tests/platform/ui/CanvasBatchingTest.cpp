@@ -90,6 +90,14 @@ TEST_F(CanvasBatchingTest, AMaskClipsAndCullsWhatItHides) {
     EXPECT_FALSE(list.commands[1].clip);
 }
 
+TEST_F(CanvasBatchingTest, EngineSpritesAreFoundByTheirNames) {
+    EXPECT_EQ(Sprites::Find("UI/White"), Sprites::White());
+    EXPECT_EQ(Sprites::Find("UI/Circle"), Sprites::Circle());
+    EXPECT_EQ(Sprites::Find(Sprites::RoundedRectangle(18)->name()), Sprites::RoundedRectangle(18));
+    for (const char* bad : {"UI/RoundedRectangle", "UI/RoundedRectangle0", "UI/RoundedRectangle12x", "UI/Square"})
+        EXPECT_EQ(Sprites::Find(bad), nullptr) << bad;
+}
+
 TEST_F(CanvasBatchingTest, AnotherTextureBreaksTheBatch) {
     auto texture = std::make_shared<Texture>(8, 8);
     ImageAt("a", root(), {0, 0}, {50, 50});
