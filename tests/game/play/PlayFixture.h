@@ -7,6 +7,7 @@
 // them as a tip over the given platform would, so the tap logic is tested apart from geometry.
 #pragma once
 
+#include "framework/core/LogSystem.h"
 #include "game/play/Bridge.h"
 #include "game/play/GameManager.h"
 #include "game/play/Main.h"
@@ -22,6 +23,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "tests/game/play/PlayTemplates.h"
 #include "tests/platform/assets/ResourceFolder.h"
 #include "tests/platform/audio/AudioTestSupport.h"
 #include "tests/support/EngineTest.h"
@@ -35,56 +37,6 @@
 
 namespace Testing {
 
-// Children named "0", "1", ... as JSON, each optionally with extra members.
-inline std::string Children(int count, const std::string& extra = {}) {
-    std::string s;
-    for (int i = 0; i < count; ++i) {
-        if (i) s += ", ";
-        s += "{\"name\": \"" + std::to_string(i) + "\"" + extra + "}";
-    }
-    return s;
-}
-
-// Platforms carry a capsule tall enough to reach the bridges' height (1.6) and a perfect zone in
-// the middle; the red bridge is a kinematic body whose tip is a small trigger, and its root scale
-// along x (1 / 0.77) puts the tip of a bridge of length (R - 1) × 0.77 at R + 0.3 from the pivot.
-inline void WritePlayTemplates(const ResourceFolder& folder, int successPlaces = 45) {
-    const char* platformColliders = R"({"type": "CapsuleCollider", "fields": {"radius": 0.45, "height": 2.2, "center": [0, 0.5, 0]}})";
-    folder.Write("resources/cubePanel.json", std::string(R"({"name": "cubePanel", "tag": "cubePanel",
-        "components": [{"type": "cubePanel"}, )") + platformColliders + R"(],
-        "children": [{"name": "perfect", "tag": "perfect", "components": [{"type": "Transform", "fields": {"localPosition": [0, 0.5, 0]}},
-                      {"type": "BoxCollider", "fields": {"size": [0.12, 2, 0.12]}}]}]})");
-    folder.Write("resources/bridge.json", R"({"name": "bridge", "components": [{"type": "Bridge", "fields": {"isRed": false}}],
-        "children": [{"name": "deck"}, {"name": "tail"}]})");
-    folder.Write("resources/bridgered.json", R"({"name": "bridgered",
-        "components": [{"type": "Transform", "fields": {"localScale": [1.2987013, 1, 1]}},
-                       {"type": "Bridge", "fields": {"isRed": true}},
-                       {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": true, "maxAngularVelocity": 50}}],
-        "children": [{"name": "deck"}, {"name": "tail", "components": [{"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 0.1}}]}]})");
-    folder.Write("resources/annulusQuad.json", R"({"name": "annulusQuad", "components": [{"type": "AnnulusQuad"}]})");
-    folder.Write("resources/rocks.json", R"({"name": "rocks", "components": [{"type": "rocks"}], "children": [)" + Children(4) + "]}");
-    folder.Write("resources/plants.json", R"({"name": "plants", "components": [{"type": "plants"}], "children": [)" + Children(19) + "]}");
-    folder.Write("resources/animals.json", R"({"name": "animals", "components": [{"type": "animals"},
-        {"type": "Rigidbody", "fields": {"useGravity": false, "maxAngularVelocity": 50}},
-        {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [0.5, 0.5, 0.5]}}], "children": [)" + Children(22) + "]}");
-    folder.Write("resources/textEffect.json", R"({"name": "textEffect", "components": [{"type": "textEffect"}]})");
-    std::string places;
-    for (int i = 0; i < successPlaces; ++i) {
-        if (i) places += ", ";
-        places += R"({"name": ")" + std::to_string(i) + R"(", "components": [{"type": "Transform", "fields": {"localPosition": [)" +
-                  std::to_string(i % 9 - 4) + ", 1, " + std::to_string(i / 9) + "]}}]}";
-    }
-    folder.Write("resources/successPanel.json", R"({"name": "successPanel", "tag": "cubePanel",
-        "components": [{"type": "successPanel"}, )" + std::string(platformColliders) + R"(], "children": [{"name": "0", "children": [{"name": "pos", "children": [)" +
-                                                    places + "]}]}]}");
-}
-
-// Platforms and animals without colliders or bodies: the level layout on its own.
-inline void WriteShapelessPieces(const ResourceFolder& folder) {
-    folder.Write("resources/cubePanel.json", R"({"name": "cubePanel", "tag": "cubePanel", "components": [{"type": "cubePanel"}]})");
-    folder.Write("resources/animals.json", R"({"name": "animals", "components": [{"type": "animals"}], "children": [)" + Children(22) + "]}");
-}
-
 class PlayTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -97,6 +49,7 @@ protected:
         std::filesystem::create_directories(m_Data);
         Engine::Application::SetPersistentDataPath(m_Data.string());
         Engine::PlayerPrefs::Reload();
+        Framework::LogSystem::Init((m_Data / "log.txt").string());   // the entry component's farewell goes there
         WritePlayTemplates(folder);
         for (const char* name : {"good", "perfect", "comb", "click", "level", "peng"})
             folder.Write(std::string("resources/Sounds/") + name + ".wav", SilentWav(8000, 1, 800));   // 0.1 s
@@ -105,6 +58,7 @@ protected:
     }
     void TearDown() override {
         Engine::DesktopPhonePlugin::onCall().Unsubscribe(m_Watch);
+        host.reset();   // the world goes first: Main writes its farewell into the data folder
         Engine::Application::SetPersistentDataPath(m_SavedData);
         Engine::PlayerPrefs::Reload();
         std::filesystem::remove_all(m_Data);
