@@ -8,9 +8,9 @@
 //   Engine::GameObject* piece = pool.Get();   ...   pool.Remove(piece);
 //
 // Engine objects are held by Ref: one destroyed behind the pool's back (a scene unload) reads as
-// gone and is dropped, never handed out. Other types are held by plain pointer. Either way the
-// pool never copies an object. Once the pool has held its peak number of objects, Get and Remove
-// allocate nothing.
+// gone, is never handed out or called back for, and is dropped when the pool next passes it (Get
+// for available ones, Clear for ones in use). Other types are held by plain pointer. Either way the pool never copies an object. Once the
+// pool has held its peak number of objects, Get and Remove allocate nothing.
 #pragma once
 
 #include "framework/core/RingQueue.h"
@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -118,23 +119,14 @@ template <class T>
 void ObjectPool<T>::Remove(T* obj) {
     if (!obj) return;
     const Handle key(obj);
-    bool found = false;
-    // One pass: takes out `obj` and forgets in-use engine objects that were destroyed meanwhile,
-    // keeping the order of the rest.
-    size_t kept = 0;
-    for (size_t i = 0; i < m_EnabledList.size(); ++i) {
-        Handle& h = m_EnabledList[i];
-        if (!found && Same(h, key)) { found = true; continue; }
-        if constexpr (kEngineObject) {
-            if (!h) continue;
-        }
-        if (kept != i) m_EnabledList[kept] = std::move(h);
-        ++kept;
+    // From the back: the object handed out last is the one most often given back first.
+    for (size_t i = m_EnabledList.size(); i-- > 0;) {
+        if (!Same(m_EnabledList[i], key)) continue;
+        m_EnabledList.erase(m_EnabledList.begin() + static_cast<std::ptrdiff_t>(i));
+        m_DisabledPool.Push(key);
+        if (m_OnDisabled) m_OnDisabled(obj);
+        return;
     }
-    m_EnabledList.resize(kept);
-    if (!found) return;
-    m_DisabledPool.Push(key);
-    if (m_OnDisabled) m_OnDisabled(obj);
 }
 
 template <class T>
