@@ -9,8 +9,9 @@
 //
 // Engine objects are held by Ref: one destroyed behind the pool's back (a scene unload) reads as
 // gone, is never handed out or called back for, and is dropped when the pool next passes it (Get
-// for available ones, Clear for ones in use). Other types are held by plain pointer. Either way the pool never copies an object. Once the
-// pool has held its peak number of objects, Get and Remove allocate nothing.
+// for available ones, Clear for ones in use). Other types are held by plain pointer. Either way
+// the pool never copies an object. Once the pool has held its peak number of objects, Get and
+// Remove allocate nothing.
 #pragma once
 
 #include "framework/core/RingQueue.h"
