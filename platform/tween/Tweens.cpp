@@ -304,7 +304,7 @@ Tween Tweens::ShakePosition(Transform* t, float duration, const Vector3& strengt
 // --- Bound properties --------------------------------------------------------------------------------
 
 template <class T>
-Tween Tweens::To(Object* target, const TweenProperty<T>& property, const T& end, float duration) {
+Tween Tweens::To(Object* target, const TweenProperty<T>& property, const std::type_identity_t<T>& end, float duration) {
     if (!target || !property.get || !property.set) return {};
     return TweenPool::Get().Handle(StartProperty(PropertyPlugin<T>::plugin, target, property, Pack(end), duration));
 }

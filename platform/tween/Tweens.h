@@ -13,6 +13,7 @@
 #include "platform/tween/TweenProperty.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace Engine {
 
@@ -48,7 +49,7 @@ public:
 
     // --- Any bound property of an engine object (see TweenProperty.h) -------------------------
     template <class T>
-    static Tween To(Object* target, const TweenProperty<T>& property, const T& end, float duration);
+    static Tween To(Object* target, const TweenProperty<T>& property, const std::type_identity_t<T>& end, float duration);
 
     // --- Plain values ------------------------------------------------------------------------
     // From the getter's value when the tween starts to end; the setter receives every step.

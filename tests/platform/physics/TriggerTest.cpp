@@ -1,5 +1,6 @@
 #include "PhysicsTestSupport.h"
 #include "platform/tween/Tweens.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <functional>
 
@@ -162,6 +163,28 @@ TEST_F(TriggerTest, TriggerInsideAStaticTriggerZoneReports) {
     TipOver();
     Step(2);
     EXPECT_EQ(barLog->Folded(), (Strings{"enter zone", "stay zone"}));
+}
+
+TEST_F(TriggerTest, SteadyStepsAllocateNothing) {
+    // The bar turns without end, its tip crossing two platforms each turn.
+    struct Counter : Behaviour {
+        int enters = 0, exits = 0;
+        void OnTriggerEnter(Collider*) override { ++enters; }
+        void OnTriggerExit(Collider*) override { ++exits; }
+    };
+    Object::DestroyImmediate(barLog);
+    Object::DestroyImmediate(platformLog);
+    auto* counter = bar->AddComponent<Counter>();
+    platform->transform()->SetPosition({0.f, 0.f, -5.f});
+    Box(Make("second", {0.f, 0.f, 5.f}), {2.f, 1.f, 2.f});
+    Tweens::LocalRotate(bar->transform(), {0.f, 360.f, 0.f}, 1.f, RotateMode::LocalAxisAdd)->SetEase(Ease::Linear)->SetLoops(-1);
+    RunFor(3.f);
+    const int enters = counter->enters;
+    Testing::AllocationCounter allocations;
+    RunFor(3.f);
+    EXPECT_EQ(allocations.count(), 0u);
+    EXPECT_EQ(counter->enters - enters, 6);
+    EXPECT_NEAR(counter->exits, counter->enters, 1);
 }
 
 }  // namespace
