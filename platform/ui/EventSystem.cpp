@@ -183,85 +183,93 @@ void EventSystem::ProcessMouse() {
 }
 
 void EventSystem::ProcessPress(PointerEventData& p, bool pressed, bool released, bool exitOnRelease) {
-    GameObject* over = p.pointerCurrentRaycast.gameObject.Get();
+    // Handlers may destroy what they are called on: objects are held by Ref across their calls.
     if (pressed) {
+        const Ref<GameObject> over = p.pointerCurrentRaycast.gameObject;
         p.eligibleForClick = true;
         p.delta = Vector2(0.f);
         p.dragging = false;
         p.useDragThreshold = true;
         p.pressPosition = p.position;
         p.pointerPressRaycast = p.pointerCurrentRaycast;
-        if (p.pointerEnter.Get() != over) ProcessMove(p, over);
+        if (p.pointerEnter != over) ProcessMove(p, over.Get());
 
-        GameObject* pressedObject = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, p, &IPointerDownHandler::OnPointerDown);
-        if (!pressedObject) pressedObject = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+        Ref<GameObject> pressedObject = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over.Get(), p, &IPointerDownHandler::OnPointerDown);
+        if (!pressedObject) pressedObject = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.Get());
         const float now = Time::unscaledTime();
-        if (pressedObject && pressedObject == p.lastPress.Get() && now - p.clickTime < multiClickTime) ++p.clickCount;
+        if (pressedObject && pressedObject == p.lastPress && now - p.clickTime < multiClickTime) ++p.clickCount;
         else p.clickCount = 1;
         p.clickTime = now;
         p.pointerPress = pressedObject;
         p.rawPointerPress = over;
-        p.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
+        p.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over.Get());
         if (GameObject* drag = p.pointerDrag.Get())
             ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, p, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
     }
     if (released) {
-        over = p.pointerCurrentRaycast.gameObject.Get();   // a press handler may have destroyed it
-        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress.Get(), p, &IPointerUpHandler::OnPointerUp);
-        GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
-        GameObject* pressedObject = p.pointerPress.Get();
+        const Ref<GameObject> over = p.pointerCurrentRaycast.gameObject;
+        const Ref<GameObject> pressedObject = p.pointerPress;
+        ExecuteEvents::Execute<IPointerUpHandler>(pressedObject.Get(), p, &IPointerUpHandler::OnPointerUp);
+        const Ref<GameObject> clickHandler(ExecuteEvents::GetEventHandler<IPointerClickHandler>(over.Get()));
         if (pressedObject && pressedObject == clickHandler && p.eligibleForClick)
-            ExecuteEvents::Execute<IPointerClickHandler>(pressedObject, p, &IPointerClickHandler::OnPointerClick);
+            ExecuteEvents::Execute<IPointerClickHandler>(pressedObject.Get(), p, &IPointerClickHandler::OnPointerClick);
         else if (p.pointerDrag && p.dragging)
-            ExecuteEvents::ExecuteHierarchy<IDropHandler>(over, p, &IDropHandler::OnDrop);
-        p.lastPress = p.pointerPress;
-        GameObject* drag = p.pointerDrag.Get();
+            ExecuteEvents::ExecuteHierarchy<IDropHandler>(over.Get(), p, &IDropHandler::OnDrop);
+        p.lastPress = pressedObject;
+        const Ref<GameObject> drag = p.pointerDrag;
         const bool wasDragging = p.dragging;
         ClearPress(p);
-        if (drag && wasDragging) ExecuteEvents::Execute<IEndDragHandler>(drag, p, &IEndDragHandler::OnEndDrag);
+        if (drag && wasDragging) ExecuteEvents::Execute<IEndDragHandler>(drag.Get(), p, &IEndDragHandler::OnEndDrag);
         // A lifted finger is over nothing; a released mouse is still over what it points at.
         ProcessMove(p, exitOnRelease ? nullptr : p.pointerCurrentRaycast.gameObject.Get());
     }
 }
 
-void EventSystem::ProcessMove(PointerEventData& p, GameObject* target) {
-    GameObject* entered = p.pointerEnter.Get();
+void EventSystem::ProcessMove(PointerEventData& p, GameObject* targetObject) {
+    // The objects to leave and to enter are listed first: a handler may destroy any of them.
+    const Ref<GameObject> target(targetObject);
+    Ref<GameObject> entered = p.pointerEnter;
     if (entered == target && (target || p.hovered.empty())) return;
     if (!target || !entered) {
-        // Leave everything that is still hovered, from the innermost out.
-        for (size_t i = p.hovered.size(); i-- > 0;)
-            if (GameObject* h = i < p.hovered.size() ? p.hovered[i].Get() : nullptr)
-                ExecuteEvents::Execute<IPointerExitHandler>(h, p, &IPointerExitHandler::OnPointerExit);
+        m_Chain.assign(p.hovered.rbegin(), p.hovered.rend());   // leave everything, innermost first
         p.hovered.clear();
         p.pointerEnter = nullptr;
-        entered = nullptr;
+        for (const Ref<GameObject>& h : m_Chain)
+            if (h) ExecuteEvents::Execute<IPointerExitHandler>(h.Get(), p, &IPointerExitHandler::OnPointerExit);
         if (!target) return;
+        entered = nullptr;
     }
-    GameObject* common = CommonRoot(entered, target);
-    for (Transform* t = entered ? entered->transform() : nullptr; t && t->gameObject() != common; t = t->parent()) {
-        GameObject* go = t->gameObject();
-        ExecuteEvents::Execute<IPointerExitHandler>(go, p, &IPointerExitHandler::OnPointerExit);
-        std::erase_if(p.hovered, [go](const Ref<GameObject>& h) { return h.Get() == go || !h; });
+    GameObject* common = CommonRoot(entered.Get(), target.Get());
+    m_Chain.clear();
+    for (Transform* t = entered ? entered->transform() : nullptr; t && t->gameObject() != common; t = t->parent())
+        m_Chain.push_back(t->gameObject());
+    for (const Ref<GameObject>& h : m_Chain) {
+        if (!h) continue;
+        std::erase_if(p.hovered, [&](const Ref<GameObject>& x) { return x == h || !x; });
+        ExecuteEvents::Execute<IPointerExitHandler>(h.Get(), p, &IPointerExitHandler::OnPointerExit);
     }
     p.pointerEnter = target;
-    for (Transform* t = target->transform(); t && t->gameObject() != common; t = t->parent()) {
-        GameObject* go = t->gameObject();
-        ExecuteEvents::Execute<IPointerEnterHandler>(go, p, &IPointerEnterHandler::OnPointerEnter);
-        p.hovered.push_back(go);
+    if (!target) return;
+    m_Chain.clear();
+    for (Transform* t = target->transform(); t && t->gameObject() != common; t = t->parent()) m_Chain.push_back(t->gameObject());
+    for (const Ref<GameObject>& h : m_Chain) {
+        if (!h) continue;
+        p.hovered.push_back(h);
+        ExecuteEvents::Execute<IPointerEnterHandler>(h.Get(), p, &IPointerEnterHandler::OnPointerEnter);
     }
 }
 
 void EventSystem::ProcessDrag(PointerEventData& p) {
-    GameObject* drag = p.pointerDrag.Get();
+    const Ref<GameObject> drag = p.pointerDrag;
     if (!drag || !p.IsPointerMoving()) return;
     if (!p.dragging && ShouldStartDrag(p, pixelDragThreshold)) {
-        ExecuteEvents::Execute<IBeginDragHandler>(drag, p, &IBeginDragHandler::OnBeginDrag);
+        ExecuteEvents::Execute<IBeginDragHandler>(drag.Get(), p, &IBeginDragHandler::OnBeginDrag);
         p.dragging = true;
     }
     if (!p.dragging) return;
     // Dragging something else than what was pressed takes the press back: no click will follow.
-    if (GameObject* pressed = p.pointerPress.Get(); pressed && pressed != drag) {
-        ExecuteEvents::Execute<IPointerUpHandler>(pressed, p, &IPointerUpHandler::OnPointerUp);
+    if (const Ref<GameObject> pressed = p.pointerPress; pressed && pressed != drag) {
+        ExecuteEvents::Execute<IPointerUpHandler>(pressed.Get(), p, &IPointerUpHandler::OnPointerUp);
         p.eligibleForClick = false;
         p.pointerPress = nullptr;
         p.rawPointerPress = nullptr;
@@ -273,10 +281,10 @@ void EventSystem::ReleaseAll() {
     for (auto& slot : m_Pointers) {
         PointerEventData& p = slot->data;
         ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress.Get(), p, &IPointerUpHandler::OnPointerUp);
-        GameObject* drag = p.pointerDrag.Get();
+        const Ref<GameObject> drag = p.pointerDrag;
         const bool wasDragging = p.dragging;
         ClearPress(p);
-        if (drag && wasDragging) ExecuteEvents::Execute<IEndDragHandler>(drag, p, &IEndDragHandler::OnEndDrag);
+        if (drag && wasDragging) ExecuteEvents::Execute<IEndDragHandler>(drag.Get(), p, &IEndDragHandler::OnEndDrag);
         ProcessMove(p, nullptr);
     }
     m_Pointers.clear();

@@ -62,6 +62,7 @@ private:
     bool m_MouseParked = false;
     Vector2 m_MouseParkedAt{0.f};
     mutable std::vector<RaycastResult> m_Hits;   // scratch
+    std::vector<Ref<GameObject>> m_Chain;        // scratch: objects to leave or enter
 };
 
 }  // namespace Engine

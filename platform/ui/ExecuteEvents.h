@@ -18,7 +18,8 @@ public:
     template <class H>
     static bool Execute(GameObject* target, PointerEventData& data, Method<H> method);
 
-    // Execute on the nearest object at or above root that handles H; that object, or nullptr.
+    // Execute on the nearest object at or above root that handles H; that object (nullptr if there
+    // was none, or if a handler destroyed it).
     template <class H>
     static GameObject* ExecuteHierarchy(GameObject* root, PointerEventData& data, Method<H> method);
 
@@ -71,9 +72,9 @@ GameObject* ExecuteEvents::GetEventHandler(GameObject* root) {
 
 template <class H>
 GameObject* ExecuteEvents::ExecuteHierarchy(GameObject* root, PointerEventData& data, Method<H> method) {
-    GameObject* handler = GetEventHandler<H>(root);
-    if (handler) Execute<H>(handler, data, method);
-    return handler;
+    const Ref<GameObject> handler(GetEventHandler<H>(root));
+    if (handler) Execute<H>(handler.Get(), data, method);
+    return handler.Get();
 }
 
 }  // namespace Engine
