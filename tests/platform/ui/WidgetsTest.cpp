@@ -62,6 +62,18 @@ TEST_F(WidgetsTest, ButtonTintsWhilePressedAndReturnsAfter) {
     EXPECT_EQ(button->targetGraphic()->color(), DefaultControls::kAccent);   // its own colour untouched
 }
 
+TEST_F(WidgetsTest, ButtonHighlightsUnderTheMouse) {
+    Button* button = DefaultControls::CreateButton(root(), "button", "OK");
+    Step();
+    Input::QueueMouseMove(ScreenPoint({0, 0}));
+    Step(10);
+    EXPECT_EQ(button->currentState(), Selectable::State::Highlighted);
+    EXPECT_EQ(button->targetGraphic()->tint(), button->colors.highlightedColor);
+    Input::QueueMouseMove(ScreenPoint({200, 300}));
+    Step(10);
+    EXPECT_EQ(button->currentState(), Selectable::State::Normal);
+}
+
 // --- Toggle and ToggleGroup --------------------------------------------------------------------
 
 TEST_F(WidgetsTest, ToggleFlipsOnClickAndReportsEachChange) {
@@ -185,6 +197,15 @@ TEST_F(ScrollRectTest, ClampedContentStopsAtTheEdge) {
     Drag({0, 1000}, 10);
     RunFor(1.f);
     EXPECT_NEAR(content->anchoredPosition().y, 400.f, 1e-3f);
+}
+
+TEST_F(ScrollRectTest, TheWheelScrollsTowardsTheTop) {
+    scroll->SetVerticalNormalizedPosition(0.f);   // the bottom shown
+    scroll->scrollSensitivity = 20.f;
+    Input::QueueMouseMove(ScreenPoint({0, 0}));
+    Input::QueueScroll(1.f);   // the wheel turned up
+    Step();
+    EXPECT_NEAR(content->anchoredPosition().y, 380.f, 1e-3f);
 }
 
 TEST_F(ScrollRectTest, InertiaGlidesAfterReleaseAndComesToRest) {
