@@ -15,7 +15,9 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 
 # Header-only libraries without CMake packages.
 add_library(asio_headers INTERFACE)
-target_compile_definitions(asio_headers INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# asio picks aligned_alloc or operator new by whether a standard header came before its own, so two
+# files could allocate and free one handler differently; one choice for every file.
+target_compile_definitions(asio_headers INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(asio_headers INTERFACE Threads::Threads)
 
 add_library(stb_headers INTERFACE)
