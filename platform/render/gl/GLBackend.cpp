@@ -361,13 +361,15 @@ struct GLBackend::Impl {
         SetVec3(sky.lightDirection, l.lightDirection);
         SetColor3(sky.lightColor, l.lightColor);
         glUniform1f(sky.sunSize, l.look.sunSize);
-        glDisable(GL_DEPTH_TEST);
+        // Drawn after opaque objects at the far plane: only the pixels they left uncovered are shaded.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         glBindVertexArray(skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
     }
 
     void DrawBatches(const RenderFrame& f, uint32_t first, uint32_t count, bool blended) {
@@ -555,11 +557,11 @@ void GLBackend::Render(const RenderFrame& f) {
         glDepthMask(GL_TRUE);
         if (clear) glClear(clear);
         glDisable(GL_SCISSOR_TEST);
-        if (view.drawSky) m->DrawSky(f.lighting, view);
 
         glUseProgram(m->mesh.id);
         m->SetLighting(m->mesh, f.lighting, view);
         m->DrawBatches(f, view.firstOpaque, view.opaqueCount, false);
+        if (view.drawSky) m->DrawSky(f.lighting, view);
         m->DrawWater(f, view);
         if (view.transparentCount) {
             glUseProgram(m->mesh.id);
