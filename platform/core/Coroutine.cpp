@@ -120,7 +120,7 @@ bool Ready(const Running& r, bool endOfFrame) {
     switch (w.kind) {
         case CoroutineWait::Kind::NextFrame: return true;
         case CoroutineWait::Kind::Seconds: return Time::time() + 1e-7 >= w.until;
-        case CoroutineWait::Kind::RealSeconds: return Time::unscaledTime() + 1e-7 >= w.until;
+        case CoroutineWait::Kind::RealSeconds: return Time::realtimeSinceStartup() + 1e-7 >= w.until;
         case CoroutineWait::Kind::Until: return !w.predicate || w.predicate();
         case CoroutineWait::Kind::Operation: return !w.rawOperation || w.rawOperation->isDone();
         case CoroutineWait::Kind::Child: return FindRunning(w.child) == nullptr;
@@ -191,7 +191,7 @@ bool Coroutine::await_suspend(Handle parent) {
 void detail::WaitAwaitable::await_suspend(Coroutine::Handle h) {
     wait.frame = Time::frameCount();
     if (wait.kind == CoroutineWait::Kind::Seconds) wait.until += Time::time();
-    if (wait.kind == CoroutineWait::Kind::RealSeconds) wait.until += Time::unscaledTime();
+    if (wait.kind == CoroutineWait::Kind::RealSeconds) wait.until += Time::realtimeSinceStartup();
     h.promise().wait = std::move(wait);
 }
 

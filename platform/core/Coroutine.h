@@ -83,7 +83,7 @@ struct WaitAwaitable {
 
 detail::WaitAwaitable NextFrame();
 detail::WaitAwaitable WaitForSeconds(float seconds);          // scaled game time
-detail::WaitAwaitable WaitForSecondsRealtime(float seconds);  // unscaled
+detail::WaitAwaitable WaitForSecondsRealtime(float seconds);  // real time (realtimeSinceStartup), whatever the time scale
 detail::WaitAwaitable WaitUntil(std::function<bool()> predicate);
 detail::WaitAwaitable WaitWhile(std::function<bool()> predicate);
 detail::WaitAwaitable WaitForEndOfFrame();

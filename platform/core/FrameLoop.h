@@ -31,7 +31,8 @@ public:
     static bool inFrame();
 
     // --- Hooks -----------------------------------------------------------------------------
-    // Returns an id for RemoveHook. Lower order runs first within a stage.
+    // Returns an id for RemoveHook. Lower order runs first within a stage, then the earlier added.
+    // A hook added while its stage runs waits for the next pass; one removed is skipped at once.
     static uint64_t AddHook(FrameStage stage, Delegate<void()> hook, int order = 0);
     static void RemoveHook(uint64_t id);
 
