@@ -1,6 +1,7 @@
 // bridgeherd: command line, host choice, scene list.
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         return Fail("--screenshot needs rendering: use it with --offscreen or a window, not --headless");
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     if (options.seed) Engine::Random::InitState(*options.seed);
+    Engine::AudioSystem::Install();   // sources and clips work everywhere; only a window opens the device
 
     try {
         if (options.headless) {

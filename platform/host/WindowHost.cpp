@@ -1,4 +1,5 @@
 #include "platform/host/WindowHost.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
@@ -73,6 +74,7 @@ struct WindowHost::Impl {
     bool vsync = false;
     std::vector<SDL_FingerID> fingers;   // slot i: engine finger id i; 0 = free
     float pointScale = 1.f;              // drawable pixels per window point
+    bool audioOpened = false;
 
     int FingerSlot(SDL_FingerID id, bool create) {
         for (size_t i = 0; i < fingers.size(); ++i)
@@ -164,6 +166,8 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw;
     }
+    // Without a sound device the audio system keeps its null backend and says so once.
+    if (m_Options.openAudio && !m_Options.offscreen) m->audioOpened = AudioSystem::OpenDevice();
     m->lastFrame = m->nextFrame = std::chrono::steady_clock::now();
     s_Current = this;
 }
@@ -172,6 +176,7 @@ WindowHost::~WindowHost() {
     if (s_Current == this) s_Current = nullptr;
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
+    if (m->audioOpened) AudioSystem::Close();
     // GPU objects go while the context is still current.
     Graphics::SetBackend(nullptr);
     SDL_GL_DeleteContext(m->context);

@@ -25,6 +25,7 @@ public:
         std::optional<float> fixedDeltaTime;    // game clock step per frame; unset: real time
         int msaaSamples = -1;                   // anti-aliasing of the scene target; -1: as suits the GPU
         bool resetWorld = true;                 // start from an empty world (and leave one behind)
+        bool openAudio = true;                  // the sound device (a window only; offscreen stays silent)
     };
 
     // Opens the window and GL context and makes the GL backend current. Throws std::runtime_error
