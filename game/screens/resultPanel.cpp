@@ -1,8 +1,168 @@
 #include "game/screens/resultPanel.h"
 
+#include "framework/core/OrvoExtendUtils.h"
+#include "framework/core/TimerSystem.h"
+#include "game/play/GameManager.h"
+#include "game/screens/ButtonSmash.h"
+#include "game/screens/CommonFunction.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/interfacePanel.h"
+#include "game/services/ADSManager.h"
+#include "game/services/PhonePluginHelper.h"
+#include "game/services/SoundManager.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Instantiate.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
 namespace Game {
 
-void resultPanel::Init(Engine::Transform*) {}
-void resultPanel::OnShowResult(bool) {}
+using namespace Engine;
+using Framework::OrvoExtendUtils;
+
+namespace {
+void PlaySound(const std::string SoundManager::*clip) {
+    SoundManager* sounds = SoundManager::instance();
+    sounds->Play(sounds->*clip, 1.f, false);
+}
+
+RectTransform* MakeConfetti() {
+    GameObject* original = Resources::Load<GameObject>("confetti");
+    if (!original) {
+        Debug::LogError("The template \"confetti\" is missing from the resources.");
+        return nullptr;
+    }
+    Canvas* canvas = UIManager::instance().myCanvas.Get();
+    GameObject* copy = Instantiate(original, canvas ? canvas->transform() : nullptr);
+    auto* rect = copy ? dynamic_cast<RectTransform*>(copy->transform()) : nullptr;
+    if (copy && !rect) {
+        Debug::LogError("The template \"confetti\" is not a UI object (it has no RectTransform).");
+        Object::DestroyImmediate(copy);
+    }
+    return rect;
+}
+}  // namespace
+
+void resultPanel::Init(Transform* target) {
+    if (!target) {
+        Debug::LogError("The UI root has no child \"resultPanel\": levels cannot end.");
+        return;
+    }
+    myTransform = target;
+    tweenPanel = target->Find("tweenPanel");
+    topPanel = OrvoExtendUtils::FindComponent<Image>(tweenPanel.Get(), "topPanel");
+    topText = OrvoExtendUtils::FindComponent<Text>(tweenPanel.Get(), "topPanel/Text");
+    levelCount = OrvoExtendUtils::FindComponent<Text>(tweenPanel.Get(), "levelCount");
+    combCount = OrvoExtendUtils::FindComponent<Text>(tweenPanel.Get(), "comb/count");
+    goodCount = OrvoExtendUtils::FindComponent<Text>(tweenPanel.Get(), "good/count");
+    perfectCount = OrvoExtendUtils::FindComponent<Text>(tweenPanel.Get(), "perfect/count");
+    nextBtn = OrvoExtendUtils::FindComponent<Button>(tweenPanel.Get(), "nextBtn");
+    restartBtn = OrvoExtendUtils::FindComponent<Button>(tweenPanel.Get(), "restartBtn");
+
+    if (Button* button = nextBtn.Get()) {
+        button->gameObject()->AddComponent<ButtonSmash>();
+        button->onClick += [this] { OnNext(); };
+    }
+    if (Button* button = restartBtn.Get()) {
+        button->gameObject()->AddComponent<ButtonSmash>();
+        button->onClick += [this] { OnRestart(); };
+    }
+
+    confettiPool.emplace(&MakeConfetti, Framework::ObjectPool<RectTransform>::Callback{},
+                         [](RectTransform* confetti) { confetti->gameObject()->SetActive(true); },
+                         [](RectTransform* confetti) { confetti->gameObject()->SetActive(false); });
+
+    target->gameObject()->SetActive(false);
+}
+
+void resultPanel::OnShowResult(bool isSuccess) {
+    Transform* screen = myTransform.Get();
+    if (!screen) return;
+    screen->gameObject()->SetActive(true);
+    if (Text* text = topText.Get()) text->SetText(isSuccess ? "SUCCESS" : "FAIL");
+    if (Image* header = topPanel.Get()) header->SetColor(isSuccess ? kSuccessColor : kFailColor);
+    GameManager* game = GameManager::instance();
+    if (Text* text = levelCount.Get()) text->SetText("LEVEL " + std::to_string(game->atLevel));
+    if (Button* button = nextBtn.Get()) button->gameObject()->SetActive(isSuccess);
+    if (Button* button = restartBtn.Get()) button->gameObject()->SetActive(!isSuccess);
+
+    if (isSuccess) {
+        PlaySound(&SoundManager::level);
+        const float interval = Random::Range(0.5f, 1.5f);
+        myTimerObject = Framework::TimerSystem::Start([this](const std::any&) { OnConfetti(); }, false, 0.f, interval,
+                                                      kConfettiBursts, {});
+    }
+
+    CommonFunction::instance().OnCommonPanelTween(tweenPanel.Get(), 0.5f, 0.8f);
+
+    for (Text* label : {combCount.Get(), goodCount.Get(), perfectCount.Get()})
+        if (label) label->SetText("0");
+    // Counted up one after another from 1 s on: each counter stands at its value 2.5 s after
+    // the screen opened. A count-up still running from an earlier showing stops here.
+    m_CountUp.Kill();
+    m_Counts[0] = game->maxCombCount;
+    m_Counts[1] = game->goodCount;
+    m_Counts[2] = game->perfectCount;
+    CountUp(combCount.Get(), m_Counts[0], 1.f, 0);
+}
+
+void resultPanel::CountUp(Text* label, int target, float delay, int step) {
+    const Ref<Text> shown(label);
+    m_CountUp = Tweens::Value(0, target, 0.5f, [shown](int value) {
+                    if (Text* t = shown.Get()) t->SetText(std::to_string(value));
+                })->SetDelay(delay)->OnComplete([this, step] {
+        if (step == 0) CountUp(goodCount.Get(), m_Counts[1], 0.f, 1);
+        else if (step == 1) CountUp(perfectCount.Get(), m_Counts[2], 0.f, 2);
+    });
+}
+
+void resultPanel::OnConfetti() {
+    RectTransform* confetti = confettiPool ? confettiPool->Get() : nullptr;
+    if (confetti) {
+        const float x = Random::Range(-200.f, 200.f);
+        const float y = Random::Range(-200.f, 200.f);
+        confetti->SetAnchoredPosition({x, y});
+        confetti->gameObject()->SetActive(false);   // off and on again restarts its effect
+        confetti->gameObject()->SetActive(true);
+        CommonFunction::instance().DeleayToFunction([this, back = Ref<RectTransform>(confetti)] {
+            if (confettiPool) confettiPool->Remove(back.Get());
+        }, kConfettiLife);
+    }
+    PhonePluginHelper::instance().OnVibrate(3, -1, 0);
+}
+
+void resultPanel::OnNext() {
+    PlaySound(&SoundManager::click);
+    ADSManager::instance().OnShowInterstitialAd("过关");
+    GameManager* game = GameManager::instance();
+    game->atLevel += 1;
+    PlayerPrefs::SetInt("atLevel", game->atLevel);   // stored at the press: a quit during the fade keeps it
+    OnLeave();
+}
+
+void resultPanel::OnRestart() {
+    PlaySound(&SoundManager::click);
+    ADSManager::instance().OnShowInterstitialAd("失败");
+    OnLeave();
+}
+
+void resultPanel::OnLeave() {
+    myTimerObject.Stop();   // the series' own run only; a timer already back in the pool is left alone
+    interfacePanel::instance().OnSetFillLevel(0.f);
+    if (Transform* screen = myTransform.Get()) screen->gameObject()->SetActive(false);
+    UIManager::instance().OnBlackToCallBack([] {
+        interfacePanel::instance().OnShow(true);
+        GameManager* game = GameManager::instance();
+        game->OnClearAllObjectPool();
+        game->OnCreateLevel();
+    }, true);
+}
 
 }  // namespace Game

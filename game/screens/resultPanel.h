@@ -1,13 +1,25 @@
-// The end-of-level screen: outcome, level, counted-up best combo, good and perfect landings,
-// confetti after a win, and the next-level or retry button.
-// interface only: body comes with the screens
+// The end-of-level screen: the outcome ("SUCCESS" on blue, "FAIL" on red), the level, and the
+// level's best combo, good and perfect landings counted up one after another; after a win a
+// series of confetti bursts with light vibrations. One button: next level after a win (raises and
+// stores the level at once), retry after a loss; either rebuilds the level behind a fade to black.
 #pragma once
 
+#include "framework/core/ObjectPool.h"
 #include "framework/core/Singleton.h"
+#include "framework/core/TimerHandle.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Color.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/RectTransform.h"
+
+#include <optional>
+#include <string>
 
 namespace Engine {
-class Transform;
-}
+class Button;
+class Image;
+class Text;
+}  // namespace Engine
 
 namespace Game {
 
@@ -15,8 +27,40 @@ class resultPanel : public Framework::Singleton<resultPanel> {
 public:
     resultPanel() = default;
 
-    void Init(Engine::Transform* myTransform);
+    // --- Parts (under tweenPanel unless said) -----------------------------------------------------
+    Engine::Ref<Engine::Transform> myTransform;     // the screen, shown and hidden as a whole
+    Engine::Ref<Engine::Transform> tweenPanel;      // its child "tweenPanel": the dialog that pops in
+    Engine::Ref<Engine::Image> topPanel;            // "topPanel": the header, coloured by outcome
+    Engine::Ref<Engine::Text> topText;              // "topPanel/Text"
+    Engine::Ref<Engine::Text> levelCount;           // "levelCount"
+    Engine::Ref<Engine::Text> combCount;            // "comb/count"
+    Engine::Ref<Engine::Text> goodCount;            // "good/count"
+    Engine::Ref<Engine::Text> perfectCount;         // "perfect/count"
+    Engine::Ref<Engine::Button> nextBtn;            // shown after a win
+    Engine::Ref<Engine::Button> restartBtn;         // shown after a loss
+    std::optional<Framework::ObjectPool<Engine::RectTransform>> confettiPool;   // "confetti" under the game canvas
+    // The confetti series' run: a finished timer serves others, so it is stopped only through a
+    // handle that knows which run it was given for.
+    Framework::TimerHandle myTimerObject;
+
+    static constexpr Engine::Color kSuccessColor{0.28f, 0.57f, 0.92f, 1.f};
+    static constexpr Engine::Color kFailColor{0.92f, 0.28f, 0.36f, 1.f};
+    static constexpr int kConfettiBursts = 5;
+    static constexpr float kConfettiLife = 5.f;    // seconds a burst stays out before going back
+
+    // --- Operations ------------------------------------------------------------------------
+    void Init(Engine::Transform* myTransform);      // finds the parts, wires the buttons, hidden
     void OnShowResult(bool isSuccess);
+
+private:
+    void OnConfetti();                              // one burst of the series
+    void OnNext();
+    void OnRestart();
+    void OnLeave();                                 // the steps both buttons share: rebuild behind black
+    void CountUp(Engine::Text* label, int target, float delay, int step);
+
+    int m_Counts[3] = {0, 0, 0};                    // best combo, good, perfect of the level shown
+    Engine::Tween m_CountUp;                        // the count-up step running now
 };
 
 }  // namespace Game
