@@ -51,7 +51,7 @@ void Frames(benchmark::State& state, bool batching) {
     WindowHost::Options o;
     o.offscreen = true;
     o.fixedDeltaTime = 1.f / 60.f;
-    if (const char* msaa = std::getenv("BH_MSAA")) o.msaaSamples = std::atoi(msaa);
+    if (const char* msaa = std::getenv("BH_MSAA")) o.msaaSamples = std::atoi(msaa);   // e.g. BH_MSAA=4 to price anti-aliasing
     WindowHost host(o);
     BuildScene();
     Graphics::SetBatching(batching);

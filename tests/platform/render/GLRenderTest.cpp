@@ -14,7 +14,9 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/render/UIDrawList.h"
+#include "platform/render/WaterPlane.h"
 
+#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include <gtest/gtest.h>
@@ -235,6 +237,42 @@ TEST_F(GLRenderTest, SkyGoesFromHorizonToTopColour) {
     EXPECT_GT(top.b, 200);
     EXPECT_LT(top.r, low.r) << "bluer toward the top";
     EXPECT_GT(low.r, 200);
+}
+
+TEST_F(GLRenderTest, EveryKindOfDrawTogetherRaisesNoGLError) {
+    while (glGetError() != GL_NO_ERROR) {}
+    camera->clearFlags = CameraClearFlags::Skybox;
+    camera->transform()->SetPosition({0, 4, -8});
+    camera->transform()->LookAt(Vector3(0, 0, 4));
+    RenderSettings::current().fog = true;
+    GameObject::Create("sun")->AddComponent<Light>()->transform()->SetEulerAngles({45, 20, 0});
+    GameObject::Create("sea")->AddComponent<WaterPlane>()->size = 40.f;
+    auto glass = Material::Create(Color(0.5f, 1, 1, 0.5f));
+    glass->transparent = true;
+    auto textured = Material::Create(Color::White(), Shading::Unlit);
+    textured->mainTexture = std::make_shared<Texture>(4, 4);
+    Cube({0, 1, 4}, glass, PrimitiveType::Sphere);
+    Cube({2, 1, 4}, textured, PrimitiveType::Capsule);
+    Cube({-2, 1, 4}, Material::Create(Color::Red()), PrimitiveType::Cone);
+    auto mesh = std::make_shared<Mesh>();   // two sub-meshes, two materials
+    mesh->SetVertices(std::vector<Vector3>{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}});
+    mesh->SetSubMeshCount(2);
+    mesh->SetTriangles(std::vector<int>{0, 1, 2}, 0);
+    mesh->SetTriangles(std::vector<int>{0, 2, 3}, 1);
+    GameObject* two = Cube({0, 2, 2}, glass, PrimitiveType::Quad);
+    two->GetComponent<MeshFilter>()->sharedMesh = mesh;
+    two->GetComponent<MeshRenderer>()->sharedMaterials = {glass, textured};
+    UIDrawList ui;
+    ui.vertices = {{{0, 0, 0}, {0, 0}, {255, 255, 255, 255}}, {{0, 0.5f, 0}, {0, 1}, {255, 255, 255, 255}}, {{0.5f, 0.5f, 0}, {1, 1}, {255, 255, 255, 255}}};
+    ui.indices = {0, 1, 2};
+    ui.commands.push_back({textured->mainTexture.get(), 0, 3});
+    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), 100);
+    Frame();
+    Frame();
+    FrameLoop::RemoveHook(hook);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(Graphics::stats().uiCommands, 1);
+    EXPECT_EQ(Graphics::stats().drawCalls, 6) << "three meshes, two sub-meshes, the water";
 }
 
 TEST_F(GLRenderTest, ScreenshotIsAPngOfTheLastFrame) {
