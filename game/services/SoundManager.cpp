@@ -58,6 +58,7 @@ void SoundManager::Play(const std::string& name, float volume, bool loop) {
     if (!player) return;
     if (loop) bgmSoundObject = player;
     player->Play(clip, volume, loop);
+    onPlayed.Invoke(name);
     if (loop) return;
 
     auto timer = std::make_shared<Framework::TimerHandle>();

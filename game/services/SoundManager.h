@@ -6,6 +6,7 @@
 #include "framework/core/MonoSingleton.h"
 #include "framework/core/ObjectPool.h"
 #include "game/services/SoundObject.h"
+#include "platform/core/Delegate.h"
 
 #include <map>
 #include <memory>
@@ -42,6 +43,7 @@ public:
 
     // --- Reading ---------------------------------------------------------------------------------
     int playingCount() const;                  // players handed out now
+    Engine::Event<const std::string&> onPlayed;   // a sound started: its clip path (reports, tests)
     const std::map<std::string, std::shared_ptr<Engine::AudioClip>>& AllAudioClips() const { return m_AllAudioClips; }
 
 private:

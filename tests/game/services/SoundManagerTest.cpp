@@ -58,10 +58,14 @@ TEST_F(SoundManagerTest, AFreshInstallHasBothSwitchesOn) {
 }
 
 TEST_F(SoundManagerTest, EachOneShotPlayerReturnsWhenItsOwnClipHasPlayed) {
+    std::vector<std::string> played;
+    Event<const std::string&>::Handler watch([&](const std::string& path) { played.push_back(path); });
+    sounds->onPlayed.Subscribe(watch);
     sounds->Play(sounds->good, 1.f, false);
     sounds->Play(sounds->perfect, 1.f, false);   // the same frame: a second player
     EXPECT_EQ(sounds->playingCount(), 2);
     EXPECT_EQ(AudioSystem::playingCount(), 2);
+    EXPECT_EQ(played, (std::vector<std::string>{"Sounds/good", "Sounds/perfect"}));
     RunFor(0.3f);
     EXPECT_EQ(sounds->playingCount(), 1);        // good's 0.25 s are over
     RunFor(0.25f);
@@ -74,7 +78,11 @@ TEST_F(SoundManagerTest, EachOneShotPlayerReturnsWhenItsOwnClipHasPlayed) {
 
 TEST_F(SoundManagerTest, SoundSwitchOffSilencesOneShotsButNotMusic) {
     EXPECT_FALSE(sounds->OnSetSound());
+    int played = 0;
+    Event<const std::string&>::Handler watch([&](const std::string&) { ++played; });
+    sounds->onPlayed.Subscribe(watch);
     sounds->Play(sounds->click, 1.f, false);
+    EXPECT_EQ(played, 0);
     EXPECT_EQ(sounds->playingCount(), 0);        // no player taken
     EXPECT_EQ(sounds->transform()->childCount(), 0);
     sounds->Play(sounds->peng, 1.f, true);
