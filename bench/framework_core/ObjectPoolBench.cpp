@@ -1,5 +1,5 @@
 // ObjectPool Get + Remove on a warm pool against making and deleting the object each time.
-#include "bench/framework_core/HeapCount.h"
+#include "bench/support/HeapCount.h"
 #include "framework/core/ObjectPool.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // One physics step with 100 dynamic bodies resting on a floor and 50 kinematic triggers sweeping
 // over them, against the bare Bullet world stepping the same bodies.
-#include "bench/motion/HeapCount.h"
+#include "bench/support/HeapCount.h"
 #include "platform/core/GameObject.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/physics/BoxCollider.h"

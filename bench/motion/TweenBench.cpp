@@ -1,5 +1,5 @@
 // 1,000 running tweens advanced one frame, against the same interpolation as a plain loop.
-#include "bench/motion/HeapCount.h"
+#include "bench/support/HeapCount.h"
 #include "platform/core/GameObject.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/tween/Tweens.h"

@@ -1,4 +1,4 @@
-#include "bench/motion/HeapCount.h"
+#include "bench/support/HeapCount.h"
 
 #include <cstdlib>
 #include <new>
