@@ -1,7 +1,7 @@
 // Simulation time per frame while a level 45 is played through (taps every 1.5 s, the herd growing
 // to 43 and walking after every hit, then the win walk), against the frame of an empty world; and a
 // level rebuild from warm pools, against writing the same placements onto ready objects.
-#include "bench/game/HeapCount.h"
+#include "bench/support/HeapCount.h"
 #include "framework/core/LogSystem.h"
 #include "game/play/Bridge.h"
 #include "game/play/CameraController.h"
