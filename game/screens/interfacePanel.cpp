@@ -90,8 +90,10 @@ void interfacePanel::OnShowText(const std::string& str) {
 void interfacePanel::OnSetFillLevel(float value) {
     Image* fill = levelFill.Get();
     if (!fill) return;
+    // A flash still running would lend the new one its half-white colour as the colour to return to.
+    m_FlashTweener.Kill();
     fill->SetColor(kFillColor);
-    UITweens::Color(fill, Color::White(), 0.3f)->SetLoops(2, LoopType::Yoyo);
+    m_FlashTweener = UITweens::Color(fill, Color::White(), 0.3f)->SetLoops(2, LoopType::Yoyo);
     rateTweener.Kill();
     rateTweener = Tweens::To([this] { return levelFill ? levelFill->rectTransform()->sizeDelta().x : 0.f; },
                              [this](float width) { SetFillWidth(width); }, value * kFillWidth, 0.3f);

@@ -48,6 +48,8 @@ public:
 
 private:
     void SetFillWidth(float width);
+
+    Engine::Tween m_FlashTweener;                         // the fill's white flash
 };
 
 }  // namespace Game

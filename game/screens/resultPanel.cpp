@@ -104,23 +104,18 @@ void resultPanel::OnShowResult(bool isSuccess) {
 
     for (Text* label : {combCount.Get(), goodCount.Get(), perfectCount.Get()})
         if (label) label->SetText("0");
-    // Counted up one after another from 1 s on: each counter stands at its value 2.5 s after
-    // the screen opened. A count-up still running from an earlier showing stops here.
-    m_CountUp.Kill();
-    m_Counts[0] = game->maxCombCount;
-    m_Counts[1] = game->goodCount;
-    m_Counts[2] = game->perfectCount;
-    CountUp(combCount.Get(), m_Counts[0], 1.f, 0);
-}
-
-void resultPanel::CountUp(Text* label, int target, float delay, int step) {
-    const Ref<Text> shown(label);
-    m_CountUp = Tweens::Value(0, target, 0.5f, [shown](int value) {
-                    if (Text* t = shown.Get()) t->SetText(std::to_string(value));
-                })->SetDelay(delay)->OnComplete([this, step] {
-        if (step == 0) CountUp(goodCount.Get(), m_Counts[1], 0.f, 1);
-        else if (step == 1) CountUp(perfectCount.Get(), m_Counts[2], 0.f, 2);
-    });
+    // One counter after another, each over 0.5 s, from 1 s on: every step is timed from the
+    // opening, so all three stand at their values 2.5 s after it. A count-up still running from an
+    // earlier showing stops here.
+    const int targets[3] = {game->maxCombCount, game->goodCount, game->perfectCount};
+    Text* labels[3] = {combCount.Get(), goodCount.Get(), perfectCount.Get()};
+    for (int i = 0; i < 3; ++i) {
+        m_CountUp[i].Kill();
+        const Ref<Text> shown(labels[i]);
+        m_CountUp[i] = Tweens::Value(0, targets[i], kCountTime, [shown](int value) {
+                           if (Text* t = shown.Get()) t->SetText(std::to_string(value));
+                       })->SetDelay(kCountDelay + kCountTime * static_cast<float>(i));
+    }
 }
 
 void resultPanel::OnConfetti() {

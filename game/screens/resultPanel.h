@@ -47,6 +47,8 @@ public:
     static constexpr Engine::Color kFailColor{0.92f, 0.28f, 0.36f, 1.f};
     static constexpr int kConfettiBursts = 5;
     static constexpr float kConfettiLife = 5.f;    // seconds a burst stays out before going back
+    static constexpr float kCountDelay = 1.f;      // the first counter starts counting after this
+    static constexpr float kCountTime = 0.5f;      // seconds each counter counts
 
     // --- Operations ------------------------------------------------------------------------
     void Init(Engine::Transform* myTransform);      // finds the parts, wires the buttons, hidden
@@ -57,10 +59,8 @@ private:
     void OnNext();
     void OnRestart();
     void OnLeave();                                 // the steps both buttons share: rebuild behind black
-    void CountUp(Engine::Text* label, int target, float delay, int step);
 
-    int m_Counts[3] = {0, 0, 0};                    // best combo, good, perfect of the level shown
-    Engine::Tween m_CountUp;                        // the count-up step running now
+    Engine::Tween m_CountUp[3];                     // the count-ups of best combo, good and perfect
 };
 
 }  // namespace Game
