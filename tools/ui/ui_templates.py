@@ -10,12 +10,17 @@
   resources/explosion.json  the fireworks over the success platform (world space)
 
 Run from anywhere: python3 tools/ui/ui_templates.py. The output is committed with this script.
+The settings screen is its owner's: when tools/ui/setting_panel.py exists, its function
+setting_panel(ui) builds the "settingPanel" object from this module's building blocks (ui is this
+module); until then an empty, hidden placeholder stands in.
 Canvas units follow a 540 x 960 portrait reference; every panel and button is an engine-drawn
 rounded rectangle (ShapeImage), every label DejaVu Sans Bold (the engine's default font).
 """
 
+import importlib
 import json
 import pathlib
+import sys
 
 ASSETS = pathlib.Path(__file__).resolve().parents[2] / "assets"
 
@@ -185,6 +190,14 @@ def result_panel():
     return node("resultPanel", stretch(), [image([0.04, 0.09, 0.2, 0.55])], [dialog])
 
 
+def setting_panel():
+    here = pathlib.Path(__file__).resolve().parent
+    if not (here / "setting_panel.py").exists():
+        return node("settingPanel", stretch(), [], active=False)
+    sys.path.insert(0, str(here))
+    return importlib.import_module("setting_panel").setting_panel(sys.modules[__name__])
+
+
 def ui_root():
     return node("UIRoot", rect(size=(540, 960)), [
         {"type": "Canvas", "fields": {"renderMode": 0, "sortingOrder": 0}},
@@ -196,7 +209,7 @@ def ui_root():
         play_area(),
         interface_panel(),
         result_panel(),
-        node("settingPanel", stretch(), [], active=False),   # the settings screen comes later
+        setting_panel(),
         node("black", stretch(), [image([0, 0, 0, 1])]),
     ], tag="UIManager")
 
