@@ -122,7 +122,7 @@ def level_panel():
     return node("levelPanel", rect((0, -200), (520, 150), anchor=(0.5, 1)), [], [
         label("levelText", "LEVEL 1", 44, (0, 38), (500, 60), outline=(INK + "90", (2, -2))),
         node("barFrame", rect((0, -30), (514, 74)), [image(WHITE + "E6", raycast=False), rounded(37)]),
-        node("mask", rect((0, -30), (500, 60.5)), [image(INK + "55", raycast=False), rounded(30), {"type": "RectMask2D"}],
+        node("mask", rect((0, -30), (500, 60.5)), [image("#2B5F96A0", raycast=False), rounded(30), {"type": "RectMask2D"}],
              [fill]),
     ])
 
@@ -144,9 +144,10 @@ def emblem():
 
 
 def logo():
-    return node("logo", rect((0, 180), (520, 330)), [{"type": "CanvasGroup", "fields": {"blocksRaycasts": False}}], [
+    # Below the level bar of the title state (its frame ends 193 units under the top edge).
+    return node("logo", rect((0, 20), (520, 330)), [{"type": "CanvasGroup", "fields": {"blocksRaycasts": False}}], [
         emblem(),
-        label("title", "Bridge Herd", 76, (0, -40), (540, 100),
+        label("title", "Bridge Herd", 68, (0, -40), (540, 100),
               outline=(INK + "B0", (3, -3)), shadow=(INK + "50", (0, -7))),
         label("hint", "TAP TO LAY THE BRIDGE", 24, (0, -108), (520, 40), color=WHITE + "E6",
               outline=(INK + "70", (1.5, -1.5))),
@@ -159,8 +160,8 @@ def interface_panel():
         logo(),
         push_button("topBtn", (0, 230), (300, 116), GREEN_DARK, GREEN, "START", 50, anchor=(0.5, 0)),
         push_button("settingBtn", (-60, -62), (88, 92), BLUE_DARK, BLUE, "\u2699", 50, anchor=(1, 1), radius=26),
-        node("goText", rect((0, 120), (540, 150)), [text("GO!", 104, outline=(INK + "C0", (4, -4)),
-                                                          shadow=(INK + "50", (0, -8)))]),
+        # A light outline: the announcement fades in and out, and its outline shows through it meanwhile.
+        node("goText", rect((0, 120), (540, 150)), [text("GO!", 104, outline=(INK + "70", (2.5, -2.5)))]),
     ])
 
 
