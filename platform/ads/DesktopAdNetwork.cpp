@@ -203,9 +203,9 @@ struct DesktopAdNetwork::Impl {
         const AdKind kind = slot.kind;
         const std::string placement = slot.placement;
         const bool refresh = slot.refresh;
-        // An ad already loaded is served from the cache; otherwise (and for a banner's refresh,
-        // which keeps its old creative if it fails) the network decides.
-        const bool cached = slot.ready && !refresh;
+        // A full-screen ad already loaded is served from the cache; otherwise the network decides.
+        // A banner always asks for a new creative, and keeps its old one if that fails.
+        const bool cached = slot.ready && kind != AdKind::Banner;
         if (!cached && !Fills(kind)) {
             const AdFill& f = settings.fill(kind);
             return Fail(kind, placement, f.failureCode, f.failureMessage, refresh);

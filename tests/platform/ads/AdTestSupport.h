@@ -125,10 +125,11 @@ protected:
         Step();
     }
 
-    std::vector<nlohmann::json> CallLog() const {
-        std::vector<nlohmann::json> lines;
+    // Every call so far, members in the order written.
+    std::vector<nlohmann::ordered_json> CallLog() const {
+        std::vector<nlohmann::ordered_json> lines;
         std::ifstream in(data / "ad-calls.jsonl");
-        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
         return lines;
     }
 

@@ -261,7 +261,7 @@ TEST_F(DesktopAdNetworkTest, EveryCallIsWrittenToTheCallLog) {
     AdSdk::Init("app", "key", listener);
     AdSdk::AddRewardedVideoSettings("rv", {{"13", R"({"orientation":1})"}, {"2", "{}"}});
     AdSdk::LoadBanner("b", {{"age", "22"}, {AdSdk::kBannerSizeExtra, "540x200"}});
-    const std::vector<nlohmann::json> calls = CallLog();
+    const std::vector<nlohmann::ordered_json> calls = CallLog();
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0]["call"], "SetChannel");
     EXPECT_EQ(calls[0]["channel"], "googleplay");
