@@ -253,12 +253,12 @@ def explosion():
             "duration": 0.05, "loop": False, "playOnAwake": True, "startDelay": delay,
             "rateOverTime": count * 20, "maxParticles": count,
             "startLifetime": life, "startSpeed": speed, "startSize": size, "palette": palette,
-            "shape": 0, "gravity": 4.0, "drag": 1.4,
+            "shape": 0, "gravity": 3.0, "drag": 1.1,
             "colorOverLifeStart": [1, 1, 1, 1], "colorOverLifeEnd": [1, 1, 1, 0],
-            "sizeOverLifeStart": 1.0, "sizeOverLifeEnd": 0.25}}
+            "sizeOverLifeStart": 1.0, "sizeOverLifeEnd": 0.4}}
 
-    return node("explosion", {"type": "Transform"}, [burst(90, [7, 11], [0.35, 0.55], [1.0, 1.8], FIREWORK_COLOURS)], [
-        node("sparkle", {"type": "Transform"}, [burst(40, [3, 6], [0.2, 0.3], [0.8, 1.4], [[1, 1, 0.85, 1], [1, 0.95, 0.6, 1]],
+    return node("explosion", {"type": "Transform"}, [burst(120, [8, 13], [0.16, 0.26], [1.2, 2.0], FIREWORK_COLOURS)], [
+        node("sparkle", {"type": "Transform"}, [burst(50, [4, 8], [0.08, 0.14], [0.8, 1.4], [[1, 1, 0.85, 1], [1, 0.95, 0.6, 1]],
                                                        delay=0.08)]),
     ])
 
