@@ -33,6 +33,7 @@ const char* CommandLine::Usage() {
            "  --report FILE         JSON report of the run\n"
            "  --dump-level FILE     JSON of every laid-out level\n"
            "  --screenshot FILE     PNG of the last frame\n"
+           "  --demo                the engine's demo scene instead of the game\n"
            "  --help                this text\n";
 }
 
@@ -56,6 +57,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         else if (arg == "--offscreen") c.offscreen = true;
         else if (arg == "--fullscreen") c.fullscreen = true;
         else if (arg == "--help" || arg == "-h") c.help = true;
+        else if (arg == "--demo") c.demo = true;
         else if (arg == "--data-dir") c.dataDir = value();
         else if (arg == "--seed") c.seed = Number<uint32_t>(arg, value());
         else if (arg == "--level") c.level = Number<int>(arg, value());

@@ -13,6 +13,7 @@ struct CommandLine {
     bool offscreen = false;
     bool fullscreen = false;
     bool help = false;
+    bool demo = false;                      // the engine's demo scene instead of the game
     std::string dataDir;
     std::optional<uint32_t> seed;
     std::optional<int> level;

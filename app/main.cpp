@@ -1,6 +1,7 @@
-// bridgeherd: command line, host choice, scene list.
+// bridgeherd: command line, host choice, and the game run on it (app/GameRun.h).
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
+#include "app/GameRun.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -21,9 +22,18 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Headless and offscreen runs stop by themselves; a window runs until it is closed.
-constexpr int64_t kHeadlessFrames = 600;
-constexpr int64_t kOffscreenFrames = 60;
+// Steps the host until the run says it is over; the host is any with Step() and framesRun().
+template <class Host>
+void Run(Host& host, App::GameRun& run) {
+    run.Start();
+    while (run.Continue(host.framesRun())) host.Step();
+    run.Finish();
+}
+
+std::string Also(const App::GameRun& run) {
+    const std::string summary = run.Summary();
+    return summary.empty() ? std::string() : "; " + summary;
+}
 
 }  // namespace
 
@@ -50,11 +60,16 @@ int main(int argc, char** argv) {
             Engine::HeadlessHost::Options hostOptions;
             if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
             Engine::HeadlessHost host(hostOptions);
-            App::BuildDemoScene();
-            host.Step(static_cast<int>(options.frames.value_or(kHeadlessFrames)));
-            std::printf("bridgeherd: ran %lld frames headless (%.2f s of game time)\n", static_cast<long long>(host.framesRun()),
-                        static_cast<double>(Engine::Time::time()));
-            return 0;
+            App::GameRun run(options, App::GameRun::Host::Headless);
+            if (options.demo) {
+                App::BuildDemoScene();
+                host.Step(static_cast<int>(options.frames.value_or(App::GameRun::kHeadlessFrames)));
+            } else {
+                Run(host, run);
+            }
+            std::printf("bridgeherd: ran %lld frames headless (%.2f s of game time%s)\n", static_cast<long long>(host.framesRun()),
+                        static_cast<double>(Engine::Time::time()), Also(run).c_str());
+            return run.stalled() ? 1 : 0;
         }
 
         Engine::WindowHost::Options hostOptions;
@@ -66,15 +81,20 @@ int main(int argc, char** argv) {
         if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
         else if (options.offscreen) hostOptions.fixedDeltaTime = 1.f / 60.f;
         Engine::WindowHost host(hostOptions);
-        App::BuildDemoScene();
-        std::optional<int64_t> frames = options.frames;
-        if (!frames && options.offscreen) frames = kOffscreenFrames;
-        host.Run(frames);
+        App::GameRun run(options, options.offscreen ? App::GameRun::Host::Offscreen : App::GameRun::Host::Window);
+        if (options.demo) {
+            App::BuildDemoScene();
+            std::optional<int64_t> frames = options.frames;
+            if (!frames && options.offscreen) frames = App::GameRun::kOffscreenFrames;
+            host.Run(frames);
+        } else {
+            Run(host, run);
+        }
         if (!options.screenshot.empty()) Engine::Graphics::SaveScreenshot(options.screenshot);
-        std::printf("bridgeherd: ran %lld frames %s (%.2f s of game time; first frame presented after %.0f ms)\n",
+        std::printf("bridgeherd: ran %lld frames %s (%.2f s of game time; first frame presented after %.0f ms%s)\n",
                     static_cast<long long>(host.framesRun()), options.offscreen ? "offscreen" : "in a window",
-                    static_cast<double>(Engine::Time::time()), host.firstPresentSeconds() * 1000.0);
-        return 0;
+                    static_cast<double>(Engine::Time::time()), host.firstPresentSeconds() * 1000.0, Also(run).c_str());
+        return run.stalled() ? 1 : 0;
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

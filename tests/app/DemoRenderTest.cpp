@@ -1,4 +1,4 @@
-// The demo scene as the offscreen program draws it: the screenshot exists, has the portrait size,
+// The demo scene (--demo) as the offscreen program draws it: the screenshot exists, has the portrait size,
 // and shows sky above, water below and the red bar.
 #include <stb_image.h>
 
@@ -14,7 +14,7 @@ TEST(DemoRender, OffscreenScreenshotShowsSkyWaterAndTheRedBar) {
     const std::string path = (std::filesystem::temp_directory_path() / "bh_demo_render_test.png").string();
     std::filesystem::remove(path);
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BH_BRIDGEHERD +
-                                " --offscreen --frames 30 --screenshot " + path + " > /dev/null 2>&1";
+                                " --demo --offscreen --frames 30 --screenshot " + path + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int w = 0, h = 0, n = 0;
     unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &n, 4);

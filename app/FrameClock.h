@@ -1,0 +1,40 @@
+// Measures the simulation time of every frame: the frame loop's wall-clock time from the start of
+// its input stage to its end, without the render stage (drawing, and on a window host the GPU's
+// share) and without what the run's own tools do at the end of the frame. Figures are kept in a
+// list reserved up front, so measuring allocates nothing in a steady frame.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace App {
+
+class FrameClock {
+public:
+    FrameClock();
+    ~FrameClock();                          // removes its hooks
+    FrameClock(const FrameClock&) = delete;
+    FrameClock& operator=(const FrameClock&) = delete;
+
+    struct Figures {
+        double median = 0, p99 = 0, max = 0;   // milliseconds
+    };
+    Figures figures() const;
+    size_t frames() const { return m_Ms.size(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void FrameStart();
+    void RenderStart();
+    void RenderEnd();
+    void FrameEnd();
+
+    Clock::time_point m_Start, m_RenderStart;
+    Clock::duration m_Render{};
+    bool m_InFrame = false;
+    std::vector<float> m_Ms;                 // one per measured frame
+    uint64_t m_Hooks[4] = {};
+};
+
+}  // namespace App

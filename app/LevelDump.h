@@ -1,0 +1,40 @@
+// --dump-level FILE: every level laid out in the run, taken at the end of the frame its layout
+// was made in (nothing has moved by then): cube platforms in path order with world position,
+// local scale, local Euler angles, whether an animal waits there and how many plants it carries;
+// every rock's world position; the success platform's world position.
+//
+//   {"levels": [{"level": 1, "platforms": [{"position": [x, y, z], "scale": [..], "euler": [..],
+//                "animal": true, "plants": 2}, ...], "rocks": [[x, y, z], ...], "success": [x, y, z]}]}
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace Game {
+class GameManager;
+}
+
+namespace App {
+
+class PlayWatch;
+
+class LevelDump {
+public:
+    LevelDump(std::string path, PlayWatch& watch);   // rewrites the file at every layout
+    ~LevelDump();
+    LevelDump(const LevelDump&) = delete;
+    LevelDump& operator=(const LevelDump&) = delete;
+
+    static nlohmann::json Describe(const Game::GameManager& game);   // one level's entry
+    const nlohmann::json& levels() const { return m_Levels; }
+
+private:
+    void OnLayout(const Game::GameManager& game);
+
+    std::string m_Path;
+    PlayWatch& m_Watch;
+    nlohmann::json m_Levels = nlohmann::json::array();
+};
+
+}  // namespace App

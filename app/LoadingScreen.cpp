@@ -1,0 +1,25 @@
+#include "app/LoadingScreen.h"
+
+#include "game/play/LoadScene.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Time.h"
+#include "platform/math/Mathf.h"
+#include "platform/ui/RectTransform.h"
+
+namespace App {
+
+BH_REGISTER_COMPONENT(LoadingScreen, r.Field("fill", &LoadingScreen::fill).Field("fillSeconds", &LoadingScreen::fillSeconds))
+
+void LoadingScreen::Update() {
+    Game::LoadScene* loader = GetComponent<Game::LoadScene>();
+    if (!loader) return;
+    // A held load stands at 0.9: the scene is read and waits for its activation.
+    constexpr float kRead = 0.9f;
+    const float target = Engine::Mathf::Clamp01(loader->progress() / kRead);
+    const float rate = fillSeconds > 0.f ? Engine::Time::unscaledDeltaTime() / fillSeconds : 1.f;
+    m_Shown = Engine::Mathf::MoveTowards(m_Shown, target, rate);
+    if (Engine::RectTransform* bar = fill.Get()) bar->SetAnchorMax({m_Shown, 1.f});
+    if (m_Shown >= 1.f && loader->isHeld()) loader->AllowSceneActivation();
+}
+
+}  // namespace App

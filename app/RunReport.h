@@ -1,0 +1,81 @@
+// --report FILE: what a run did, rewritten at every turn of play (a level laid out, its result
+// shown, its result read, its button pressed) and at the end, so a run cut short leaves valid JSON.
+//
+//   {"seed": 7, "frames": 5400, "gameSeconds": 90.0, "frameCpuMs": {"median": .., "p99": .., "max": ..},
+//    "levels": [{"level": 1, "cubePlatforms": 6, "finished": true, "won": true, "goodCount": 0,
+//                "perfectCount": 6, "maxCombCount": 5, "herd": 4, "frames": 1500, "seconds": 25.0,
+//                "sounds": {"Sounds/perfect": 3, ...}, "vibrations": [3, 3, ...],
+//                "result": {"topText": "SUCCESS", "levelCount": "LEVEL 1", "comb": "5", "good": "0", "perfect": "6"}}]}
+//
+// A level runs from its layout to the press of its result screen's button (or the run's end: then
+// "finished" is false). Counters and herd are read when the result screen opens; its texts 2.6
+// seconds later, once the count-up has ended. Seconds are unscaled game seconds (frames × step).
+#pragma once
+
+#include "platform/android/JavaValue.h"
+#include "platform/core/Delegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Game {
+class GameManager;
+}
+
+namespace App {
+
+class FrameClock;
+class PlayWatch;
+
+class RunReport {
+public:
+    static constexpr float kResultReadAfter = 2.6f;   // seconds after the result screen opens
+
+    RunReport(std::string path, uint32_t seed, PlayWatch& watch, const FrameClock& clock);
+    ~RunReport();
+    RunReport(const RunReport&) = delete;
+    RunReport& operator=(const RunReport&) = delete;
+
+    void Tick();        // once a frame after the watch's: reads the result texts when due
+    void Write();       // the file as things stand
+    nlohmann::json ToJson() const;
+
+private:
+    struct Level {
+        int level = 0;
+        int cubePlatforms = 0;
+        bool finished = false, won = false, resultShown = false;
+        int goodCount = 0, perfectCount = 0, maxCombCount = 0, herd = 0;
+        int64_t firstFrame = 0, frames = 0;
+        double firstSecond = 0, seconds = 0;
+        std::map<std::string, int> sounds;
+        std::vector<int> vibrations;
+        std::optional<nlohmann::json> result;
+    };
+
+    void OnLayout(const Game::GameManager& game);
+    void OnResult(const Game::GameManager& game, bool won);
+    void OnResultClosed();
+    void OnSound(const std::string& path);
+    void OnPluginCall(std::string_view method, bool isStatic, std::span<const Engine::JavaValue> args);
+    void CloseLevel();
+    void Subscribe(bool on);
+    Level* open() { return m_Open ? &m_Levels.back() : nullptr; }
+
+    std::string m_Path;
+    uint32_t m_Seed;
+    PlayWatch& m_Watch;
+    const FrameClock& m_Clock;
+    std::vector<Level> m_Levels;
+    bool m_Open = false;                 // the last level still runs
+    bool m_SoundsWatched = false;        // subscribed to the sound manager, which comes with the game scene
+};
+
+}  // namespace App
