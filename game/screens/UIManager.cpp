@@ -44,11 +44,13 @@ void UIManager::OnBlackToCallBack(Delegate<void()> targetAction, bool isloop) {
     const Ref<Image> faded(overlay);
     if (isloop) {
         UITweens::Fade(overlay, 1.f, 0.5f)->SetEase(Ease::Linear)->OnComplete([faded, targetAction = std::move(targetAction)] {
-            if (targetAction) targetAction();
+            // The way back is under way before the action runs (both start moving next frame), so
+            // an action that throws cannot leave the screen black and every press blocked.
             if (Image* o = faded.Get())
                 UITweens::Fade(o, 0.f, 0.5f)->SetEase(Ease::Linear)->OnComplete([faded] {
                     if (Image* done = faded.Get()) done->raycastTarget = false;
                 });
+            if (targetAction) targetAction();
         });
     } else {
         UITweens::Fade(overlay, 0.f, 0.5f)->SetEase(Ease::Linear)->OnComplete([faded, targetAction = std::move(targetAction)] {

@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace Engine;
 using namespace Game;
@@ -97,6 +98,15 @@ TEST_F(ScreensTest, FadeThroughBlackRunsItsActionOnceAtFullBlackAndBlocksPresses
     EXPECT_EQ(TopmostAt("interfacePanel/topBtn"), Element("interfacePanel/topBtn/face")->gameObject());
     RunFor(1.f);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ScreensTest, FadeThroughBlackClearsTheScreenEvenWhenItsActionThrows) {
+    StartGame();
+    RunFor(0.6f);
+    ui->OnBlackToCallBack([] { throw std::runtime_error("level could not be built"); }, true);
+    RunFor(1.05f);
+    EXPECT_FLOAT_EQ(black()->alpha(), 0.f);
+    EXPECT_FALSE(black()->raycastTarget);
 }
 
 // --- HUD -------------------------------------------------------------------------------------
