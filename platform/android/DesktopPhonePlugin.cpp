@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace Engine {
@@ -21,7 +22,11 @@ class CallLog {
 public:
     void Append(const std::string& line) {
         const std::string want = Application::persistentDataPath() + "/" + std::string(DesktopPhonePlugin::fileName);
-        if (want != m_Path) {
+        // A file removed under the open stream (its folder cleared and made again) would swallow
+        // every later line: start a new one.
+        std::error_code error;
+        const bool vanished = m_Out.is_open() && !std::filesystem::exists(m_Path, error);
+        if (want != m_Path || vanished) {
             m_Out.close();
             m_Out.clear();
             m_Path = want;

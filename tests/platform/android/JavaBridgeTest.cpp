@@ -145,4 +145,15 @@ TEST_F(JavaBridgeTest, RecordingFollowsTheDataFolderAndSurvivesAnUnwritableOne) 
     EXPECT_EQ(errors, 1);
 }
 
+TEST_F(JavaBridgeTest, RecordingStartsAFreshFileWhenTheDataFolderIsClearedAndMadeAgain) {
+    AndroidJavaObject plugin = Plugin();
+    plugin.Call("MissionBegin", "m1");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    plugin.Call("MissionComplete", "m1");
+    const auto lines = Lines(dir);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["method"], "MissionComplete");
+}
+
 }  // namespace
