@@ -3,6 +3,7 @@
 #include "app/PlayWatch.h"
 #include "app/ScreenPointer.h"
 #include "game/play/GameManager.h"
+#include "platform/ads/AdScreen.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -59,6 +60,11 @@ void AutoPlayer::Tick() {
     }
     if (m_DoneIn > 0 && --m_DoneIn == 0) {
         m_Done = true;
+        return;
+    }
+    // An ad over the game is closed as soon as it lets the player (a rewarded one is watched out).
+    if (AdScreen::cardShowing()) {
+        if (const auto close = AdScreen::closeButtonPosition(); close && !AdScreen::rewardPending()) Click(*close);
         return;
     }
     Game::GameManager* game = PlayWatch::game();

@@ -1,7 +1,7 @@
 // The built-in player (--autoplay[=MODE]). It plays through the engine's input queue as a person
 // would: it presses the start button, taps the play area when the red bridge's tip is where its
-// mode wants it, and 3 seconds after the result screen opens (time to read the counters) presses
-// its next-level or retry button. It reads the game's state to judge the moment, and never calls
+// mode wants it, 3 seconds after the result screen opens (time to read the counters) presses its
+// next-level or retry button, and closes an interstitial ad once its close button shows. It reads the game's state to judge the moment, and never calls
 // the game.
 //
 //   perfect     tap when the tip is in the next platform's perfect zone

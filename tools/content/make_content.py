@@ -7,6 +7,7 @@ nothing else is touched. The output is committed with the scripts, so a build ne
 import os
 import sys
 
+sys.dont_write_bytecode = True   # nothing but the content lands in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import animals  # noqa: E402

@@ -1,0 +1,192 @@
+// The program as players and tools run it, headless: the built-in player through whole levels,
+// the run report and level dump it writes, input scripts, the stored level and repeatability.
+#include "tests/e2e/ProgramRun.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using nlohmann::json;
+
+namespace Testing {
+namespace {
+
+int Count(const json& list, int value) { return static_cast<int>(std::count(list.begin(), list.end(), value)); }
+int Sounds(const json& level, const std::string& clip) { return level["sounds"].value(clip, 0); }
+
+class GameRunTest : public ::testing::Test {
+protected:
+    // One run that must end well, and its report.
+    json Play(const std::string& arguments, const std::string& report = "report.json") {
+        const int code = run.Run("--headless " + arguments + " --report " + run.File(report));
+        EXPECT_EQ(code, 0) << run.output;
+        return json::parse(run.Read(report));
+    }
+    ProgramRun run;
+};
+
+TEST_F(GameRunTest, PerfectPlayerWinsEveryLevelWithCountersThatAgree) {
+    const json report = Play("--autoplay=perfect --levels 10 --seed 7");
+    EXPECT_EQ(report["seed"], 7);
+    ASSERT_EQ(report["levels"].size(), 10u);
+    int framesInLevels = 0;
+    for (int i = 0; i < 10; ++i) {
+        const json& l = report["levels"][static_cast<size_t>(i)];
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        const int platforms = i + 6;
+        EXPECT_EQ(l["level"], i + 1);
+        EXPECT_EQ(l["cubePlatforms"], platforms);
+        EXPECT_TRUE(l["finished"]);
+        EXPECT_TRUE(l["won"]);
+        // Every platform reached in its perfect zone. The combo may break where the turning tip
+        // sweeps across a platform further on before it reaches the next one.
+        EXPECT_EQ(l["perfectCount"], platforms);
+        EXPECT_EQ(l["goodCount"], 0);
+        const int comb = l["maxCombCount"];
+        EXPECT_GE(comb, 2);
+        EXPECT_LE(comb, platforms - 1);
+        EXPECT_GE(l["herd"], 1);
+        EXPECT_LE(l["herd"], platforms - 2);
+        EXPECT_EQ(l["result"], (json{{"topText", "SUCCESS"}, {"levelCount", "LEVEL " + std::to_string(i + 1)},
+                                     {"comb", std::to_string(comb)}, {"good", "0"}, {"perfect", std::to_string(platforms)}}));
+        // One rating sound per landing, the win's sound once, no miss.
+        EXPECT_EQ(Sounds(l, "Sounds/perfect") + Sounds(l, "Sounds/comb"), platforms);
+        EXPECT_EQ(Sounds(l, "Sounds/level"), 1);
+        EXPECT_EQ(Sounds(l, "Sounds/peng"), 0);
+        // A short buzz per landing (and per confetti burst), five long ones for the fireworks.
+        EXPECT_EQ(Count(l["vibrations"], 5), 5);
+        EXPECT_GE(Count(l["vibrations"], 3), platforms);
+        EXPECT_NEAR(l["seconds"].get<double>(), l["frames"].get<double>() / 60.0, 1e-3);
+        framesInLevels += l["frames"].get<int>();
+    }
+    EXPECT_GE(report["frames"].get<int>(), framesInLevels);
+    const json& cpu = report["frameCpuMs"];
+    EXPECT_GT(cpu["median"].get<double>(), 0.0);
+    EXPECT_LE(cpu["median"].get<double>(), cpu["p99"].get<double>());
+    EXPECT_LE(cpu["p99"].get<double>(), cpu["max"].get<double>());
+}
+
+TEST_F(GameRunTest, MissAtThreeFailsLevelOneAtTheThirdTap) {
+    const json report = Play("--autoplay=miss-at=3 --levels 1 --seed 3");
+    ASSERT_EQ(report["levels"].size(), 1u);
+    const json& l = report["levels"][0];
+    EXPECT_EQ(l["level"], 1);
+    EXPECT_TRUE(l["finished"]);
+    EXPECT_FALSE(l["won"]);
+    EXPECT_EQ(l["perfectCount"], 2);
+    EXPECT_EQ(l["goodCount"], 0);
+    EXPECT_EQ(Sounds(l, "Sounds/peng"), 1);
+    EXPECT_EQ(Sounds(l, "Sounds/level"), 0);
+    EXPECT_EQ(l["vibrations"], (json{3, 3, 5})) << "two landings, then the failure";
+    EXPECT_EQ(l["result"]["topText"], "FAIL");
+    EXPECT_EQ(l["result"]["perfect"], "2");
+}
+
+TEST_F(GameRunTest, TheNextLevelIsStoredAndARetryKeepsIt) {
+    struct Case {
+        const char* arguments;
+        int level;
+        bool won;
+    } cases[] = {
+        {"--autoplay=perfect --levels 1", 1, true},    // next: level 2 is stored at the press
+        {"--autoplay=miss-at=1 --levels 1", 2, false},
+        {"--autoplay=miss-at=1 --levels 1", 2, false},  // the retry kept it
+        {"--level 5 --autoplay=miss-at=1 --levels 1", 5, false},
+        {"--autoplay=miss-at=1 --levels 1", 5, false},  // --level stored it as the game does
+    };
+    for (const Case& c : cases) {
+        const json report = Play(c.arguments);
+        ASSERT_EQ(report["levels"].size(), 1u) << c.arguments;
+        EXPECT_EQ(report["levels"][0]["level"], c.level) << c.arguments;
+        EXPECT_EQ(report["levels"][0]["won"], c.won) << c.arguments;
+    }
+}
+
+TEST_F(GameRunTest, DumpOfLevelOneHoldsSixPlatformsAndFourAnimals) {
+    ASSERT_EQ(run.Run("--headless --frames 120 --seed 5 --dump-level " + run.File("dump.json")), 0) << run.output;
+    const json dump = json::parse(run.Read("dump.json"));
+    ASSERT_EQ(dump["levels"].size(), 1u);
+    const json& level = dump["levels"][0];
+    EXPECT_EQ(level["level"], 1);
+    const json& platforms = level["platforms"];
+    ASSERT_EQ(platforms.size(), 6u);
+    EXPECT_EQ(platforms[0]["position"], (json{0.0, -5.0, -38.0}));
+    EXPECT_EQ(platforms[0]["scale"], (json{8.0, 2.0, 8.0}));
+    for (size_t i = 0; i < platforms.size(); ++i) {
+        const json& p = platforms[i];
+        SCOPED_TRACE("platform " + std::to_string(i));
+        EXPECT_EQ(p["animal"], i != 0 && i != 5) << "no animal on the first or the last cube platform";
+        EXPECT_NEAR(p["euler"][1].get<double>(), 45.0, 1e-3);
+        EXPECT_GE(p["plants"], 0);
+        EXPECT_LE(p["plants"], 2);
+        if (i > 0) {
+            const double w = p["scale"][0];
+            EXPECT_TRUE(w == 5 || w == 6 || w == 7) << w;
+            EXPECT_GT(p["position"][2].get<double>(), platforms[i - 1]["position"][2].get<double>()) << "the path runs forward";
+        }
+    }
+    for (const json& rock : level["rocks"]) EXPECT_EQ(rock[1], -0.5);
+    EXPECT_LE(level["rocks"].size(), 5u);
+    const json& last = platforms[5]["position"];
+    EXPECT_NEAR(level["success"][0].get<double>(), last[0].get<double>(), 1e-3);
+    EXPECT_NEAR(level["success"][1].get<double>(), -0.6, 1e-3);
+    EXPECT_NEAR(level["success"][2].get<double>(), last[2].get<double>() + 12.0, 1e-3);
+}
+
+TEST_F(GameRunTest, ScriptClicksTheStartButtonAndTaps) {
+    run.Write("start.txt", "# the start button once the title shows, then one tap\n2.5 click interfacePanel/topBtn\n\n4.0 tap\n");
+    const json report = Play("--script " + run.File("start.txt") + " --seed 1");
+    ASSERT_EQ(report["levels"].size(), 1u);
+    const json& l = report["levels"][0];
+    EXPECT_EQ(Sounds(l, "Sounds/click"), 1) << "the start button";
+    ASSERT_EQ(l["vibrations"].size(), 1u) << "one tap, judged";
+    const int verdict = l["vibrations"][0];
+    if (verdict == 3) EXPECT_EQ(l["perfectCount"].get<int>() + l["goodCount"].get<int>(), 1) << "a landing";
+    else EXPECT_EQ(Sounds(l, "Sounds/peng"), 1) << "a miss";
+    EXPECT_GE(report["gameSeconds"].get<double>(), 4.0 + 2.0) << "the run waits past the script's last line";
+}
+
+TEST_F(GameRunTest, BadScriptsAndModesAreRefusedBeforeTheRun) {
+    struct Case {
+        const char* script;
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        {"1 jump\n", "", "bad.txt:1: unknown action \"jump\""},
+        {"# fine\nsoon tap\n", "", "bad.txt:2: expected a time in seconds first"},
+        {"1 key nosuchkey\n", "", "bad.txt:1: unknown key \"nosuchkey\""},
+        {"", "--autoplay=sometimes", "--autoplay: unknown mode \"sometimes\""},
+        {"", "--autoplay=miss-at=0", "--autoplay=miss-at=K: expected a tap number K of 1 or more"},
+        {"", "--levels 2", "--levels: only with --autoplay"},
+    };
+    for (const Case& c : cases) {
+        run.Write("bad.txt", c.script);
+        const int code = run.Run(std::string("--headless --frames 5 --script ") + run.File("bad.txt") + " " + c.arguments);
+        EXPECT_NE(code, 0) << c.script << c.arguments;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(GameRunTest, TheSameSeedGivesTheSameRun) {
+    // Each run in a data folder of its own, so both start from the same stored level.
+    const auto once = [](const std::string& seed) {
+        ProgramRun fresh;
+        const int code = fresh.Run("--headless --autoplay=random --levels 3 --seed " + seed + " --report " + fresh.File("r.json") +
+                                   " --dump-level " + fresh.File("d.json"));
+        EXPECT_EQ(code, 0) << fresh.output;
+        json report = json::parse(fresh.Read("r.json"));
+        report.erase("frameCpuMs");   // wall-clock figures
+        return json{{"report", report}, {"dump", json::parse(fresh.Read("d.json"))}};
+    };
+    const json first = once("11");
+    EXPECT_EQ(first["report"]["levels"].size(), 3u);
+    EXPECT_EQ(once("11"), first);
+    EXPECT_NE(once("12")["dump"], first["dump"]) << "the seed decides the layout";
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,36 @@
+// The game as the offscreen program draws it: a portrait PNG of the title with the level behind it.
+#include "tests/e2e/ProgramRun.h"
+
+#include <stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace Testing {
+namespace {
+
+TEST(GameScreenshot, OffscreenRunWritesAPortraitPictureOfTheGame) {
+    ProgramRun run;
+    ASSERT_EQ(run.Run("--offscreen --frames 90 --seed 2 --screenshot " + run.File("shot.png")), 0) << run.output;
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgba = stbi_load(run.File("shot.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    // Past the loading screen: water, platforms and the title's widgets, not one flat colour.
+    std::set<int> colours;
+    int water = 0;
+    for (int y = 0; y < h; y += 6)
+        for (int x = 0; x < w; x += 6) {
+            const unsigned char* p = rgba + (static_cast<size_t>(y) * w + x) * 4;
+            colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+            if (p[2] > p[0] + 60) ++water;
+        }
+    stbi_image_free(rgba);
+    EXPECT_GT(colours.size(), 60u);
+    EXPECT_GT(water, (w / 6) * (h / 6) / 4) << "the sea fills much of the picture";
+}
+
+}  // namespace
+}  // namespace Testing
