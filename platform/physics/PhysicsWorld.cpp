@@ -1,4 +1,5 @@
 #include "platform/physics/detail/PhysicsWorld.h"
+#include "platform/physics/detail/BulletHeap.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -85,6 +86,9 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider::Shape& s, const Vec
     volume = 0.f;
     return std::make_unique<btSphereShape>(kMin);
 }
+
+// Before main, so that every block Bullet ever hands back came from its heap.
+[[maybe_unused]] const bool g_BulletHeapInstalled = (InstallBulletHeap(), true);
 
 template <class F>
 void Guarded(F&& f) {
