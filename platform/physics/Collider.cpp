@@ -16,6 +16,7 @@ using detail::PhysicsWorld;
 
 Collider::~Collider() {
     if (m_Proxy) PhysicsWorld::Get().RemoveCollider(this);
+    delete m_Storage;
 }
 
 void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(this); }
@@ -33,7 +34,7 @@ void Collider::SetCenter(const Vector3& center) {
 }
 
 void Collider::ShapeChanged() {
-    if (m_Proxy) PhysicsWorld::Get().ColliderChanged(this);
+    if (m_Storage) PhysicsWorld::Get().ColliderChanged(this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

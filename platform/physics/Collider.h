@@ -49,6 +49,8 @@ protected:
 private:
     friend class detail::PhysicsWorld;
     detail::ColliderProxy* m_Proxy = nullptr;           // while in the world
+    detail::ColliderProxy* m_Storage = nullptr;         // owned, from the first enable on: a pooled object
+                                                        // re-enters the world with its Bullet objects
     bool m_IsTrigger = false;
     Vector3 m_Center{0.f};
 };

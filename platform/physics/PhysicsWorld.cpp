@@ -148,9 +148,15 @@ void PhysicsWorld::Reset() {
 
 void PhysicsWorld::AddCollider(Collider* collider) {
     if (collider->m_Proxy) return;
-    auto* c = new ColliderProxy();
-    c->collider = collider;
-    c->id = collider->id();
+    ColliderProxy* c = collider->m_Storage;
+    if (!c) {
+        c = new ColliderProxy();
+        c->collider = collider;
+        c->id = collider->id();
+        collider->m_Storage = c;
+    }
+    // Placed at the next sync; its shape is kept unless its size or scale changed meanwhile.
+    c->seenOwners = 0;
     c->dense = static_cast<int>(m_Colliders.size());
     m_Colliders.push_back(c);
     collider->m_Proxy = c;
@@ -165,14 +171,15 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     m_Colliders[static_cast<size_t>(c->dense)] = last;
     last->dense = c->dense;
     m_Colliders.pop_back();
+    c->body = nullptr;
+    c->dense = -1;
     collider->m_Proxy = nullptr;
-    delete c;
 }
 
 void PhysicsWorld::ColliderChanged(Collider* collider) {
-    ColliderProxy* c = collider->m_Proxy;
+    ColliderProxy* c = collider->m_Storage;
     if (!c) return;
-    if (c->trigger != collider->isTrigger()) ForgetPairsOf(Key(c->id));   // its pairs change kind
+    if (collider->m_Proxy && c->trigger != collider->isTrigger()) ForgetPairsOf(Key(c->id));   // its pairs change kind
     c->shapeDirty = true;
 }
 
@@ -283,18 +290,37 @@ void PhysicsWorld::Unplace(ColliderProxy& c) {
 
 void PhysicsWorld::AddBody(Rigidbody* rigidbody) {
     if (rigidbody->m_Proxy) return;
-    auto* b = new BodyProxy();
-    b->rigidbody = rigidbody;
-    b->id = rigidbody->id();
-    b->compound = std::make_unique<btCompoundShape>(true, 4);
-    b->motion.pose = PoseOf(rigidbody->transform());
-    btRigidBody::btRigidBodyConstructionInfo info(rigidbody->mass(), &b->motion, b->compound.get(), btVector3(1, 1, 1));
-    info.m_friction = 0.6f;
-    info.m_linearDamping = 0.f;
-    info.m_angularDamping = 0.f;
-    b->body = std::make_unique<btRigidBody>(info);
-    b->body->setUserPointer(b);
-    b->body->setUserIndex(kBody);
+    BodyProxy* b = rigidbody->m_Storage;
+    if (!b) {
+        b = new BodyProxy();
+        b->rigidbody = rigidbody;
+        b->id = rigidbody->id();
+        b->compound = std::make_unique<btCompoundShape>(true, 4);
+        btRigidBody::btRigidBodyConstructionInfo info(rigidbody->mass(), &b->motion, b->compound.get(), btVector3(1, 1, 1));
+        info.m_friction = 0.6f;
+        info.m_linearDamping = 0.f;
+        info.m_angularDamping = 0.f;
+        b->body = std::make_unique<btRigidBody>(info);
+        b->body->setUserPointer(b);
+        b->body->setUserIndex(kBody);
+        rigidbody->m_Storage = b;
+    }
+    // New or back from a pool: at its object's pose, awake, with no collider yet (they join at
+    // the next sync) and nothing left of its last stay but the velocities kept below.
+    btRigidBody* body = b->body.get();
+    const btTransform pose = PoseOf(rigidbody->transform());
+    b->motion.pose = pose;
+    b->centerOfMass = btVector3(0, 0, 0);
+    b->massDirty = true;
+    b->hasMovePosition = b->hasMoveRotation = false;
+    body->setCollisionShape(b->compound.get());
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    body->clearForces();
+    body->setMassProps(rigidbody->mass(), btVector3(1, 1, 1));
+    body->updateInertiaTensor();
+    body->forceActivationState(ACTIVE_TAG);
+    body->setDeactivationTime(0.f);
     b->dense = static_cast<int>(m_Bodies.size());
     m_Bodies.push_back(b);
     rigidbody->m_Proxy = b;
@@ -317,12 +343,13 @@ void PhysicsWorld::RemoveBody(Rigidbody* rigidbody) {
         c->body = nullptr;
     }
     if (b->inBullet) m_World->removeRigidBody(b->body.get());
+    b->inBullet = false;
     BodyProxy* last = m_Bodies.back();
     m_Bodies[static_cast<size_t>(b->dense)] = last;
     last->dense = b->dense;
     m_Bodies.pop_back();
+    b->dense = -1;
     rigidbody->m_Proxy = nullptr;
-    delete b;
     ++m_OwnersEpoch;
 }
 

@@ -20,6 +20,7 @@ Vector3 ClampLength(const Vector3& v, float max) {
 
 Rigidbody::~Rigidbody() {
     if (m_Proxy) PhysicsWorld::Get().RemoveBody(this);
+    delete m_Storage;
 }
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().AddBody(this); }

@@ -64,6 +64,8 @@ protected:
 private:
     friend class detail::PhysicsWorld;
     detail::BodyProxy* m_Proxy = nullptr;   // while in the world (active and enabled)
+    detail::BodyProxy* m_Storage = nullptr; // owned, from the first enable on: a pooled object
+                                            // re-enters the world with its Bullet objects
     float m_Mass = 1.f;
     float m_Drag = 0.f;
     float m_AngularDrag = 0.05f;

@@ -1,6 +1,8 @@
 // Internal to the physics module: the Bullet world behind Rigidbody, the colliders and Physics.
-// Components hold a proxy while they are in the world; the world keeps the proxies in dense
-// lists and brings Bullet in line with the transforms at the start of every step.
+// Each component owns its proxy, Bullet objects included, from its first enable until it is
+// destroyed, so that a pooled object switched off and on re-enters the world without allocating.
+// While it is active and enabled the proxy is in the world's dense lists; the world brings Bullet in
+// line with the transforms at the start of every step.
 #pragma once
 
 #include "platform/core/Behaviour.h"
