@@ -52,10 +52,4 @@ inline void WritePlayTemplates(const ResourceFolder& folder, int successPlaces =
                                                     places + "]}]}]}");
 }
 
-// Platforms and animals without colliders or bodies: the level layout on its own.
-inline void WriteShapelessPieces(const ResourceFolder& folder) {
-    folder.Write("resources/cubePanel.json", R"({"name": "cubePanel", "tag": "cubePanel", "components": [{"type": "cubePanel"}]})");
-    folder.Write("resources/animals.json", R"({"name": "animals", "components": [{"type": "animals"}], "children": [)" + Children(22) + "]}");
-}
-
 }  // namespace Testing

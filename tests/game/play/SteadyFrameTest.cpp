@@ -24,18 +24,19 @@ TEST_F(SteadyFrameTest, PlayFramesAllocateNothing) {
     }
 }
 
-// The game's own part of a rebuild: pieces whose colliders re-enter the physics world on
-// activation are left out here, that cost belongs to the physics module.
+// Pooled pieces with their colliders and bodies: they leave the physics world and re-enter it,
+// rescaled, in the step after the rebuild.
 TEST_F(SteadyFrameTest, AWarmLevelRebuildAllocatesNothing) {
-    Testing::WriteShapelessPieces(folder);
     Start(45);
     for (int round = 0; round < 20; ++round) {   // pools and lists reach their peak sizes
         game->OnClearAllObjectPool();
         game->OnCreateLevel();
+        Step();
     }
     Testing::AllocationCounter allocations;
     game->OnClearAllObjectPool();
     game->OnCreateLevel();
+    Step();
     EXPECT_EQ(allocations.count(), 0u);
 }
 
