@@ -44,7 +44,6 @@ struct Screen_ {
     Ref<GameObject> countdownPill;
     Ref<RectTransform> close;
     Ref<RectTransform> banner;
-    Ref<Text> bannerPlacement;
 
     std::optional<AdScreen::CardKind> kind;   // the card showing
     bool closeShowing = false;
@@ -163,7 +162,7 @@ void BuildBanner(Transform* root) {
 }
 
 // The banner's parts for a strip w × h: laid out anew at each show, since rectangles differ.
-void LayoutBanner(const AdRect& strip, std::string_view placement) {
+void LayoutBanner(const AdRect& strip) {
     Screen_& s = S();
     RectTransform* rt = s.banner.Get();
     for (int i = rt->childCount() - 1; i >= 0; --i) Object::DestroyImmediate(rt->GetChild(i)->gameObject());
@@ -171,8 +170,7 @@ void LayoutBanner(const AdRect& strip, std::string_view placement) {
     rt->SetAnchoredPosition({static_cast<float>(strip.x), static_cast<float>(Screen::height() - strip.y - strip.height)});
     rt->SetSizeDelta({w, h});
 
-    Image* line = Box(rt, "edge", {0.f, h * 0.5f}, {w, std::max(1.f, h * 0.03f)}, Color(0.8f, 0.82f, 0.87f, 1.f));
-    (void)line;
+    Box(rt, "edge", {0.f, h * 0.5f}, {w, std::max(1.f, h * 0.03f)}, Color(0.8f, 0.82f, 0.87f, 1.f));
     const float icon = h * 0.7f;
     Image* badge = Box(rt, "icon", {-w * 0.5f + h * 0.15f + icon * 0.5f, 0.f}, {icon, icon}, kWater, std::max(2, static_cast<int>(h * 0.14f)));
     Box(badge->transform(), "sun", {icon * 0.2f, icon * 0.2f}, {icon * 0.3f, icon * 0.3f}, kSun, -1);
@@ -181,10 +179,11 @@ void LayoutBanner(const AdRect& strip, std::string_view placement) {
     const float cta = h * 1.7f;
     const float textLeft = -w * 0.5f + h * 0.3f + icon;
     const float textWidth = std::max(10.f, w - (h * 0.3f + icon) - cta - h * 0.75f);
-    Label(rt, "title", "Bridge Herd \xC2\xB7 save the herd!", {textLeft + textWidth * 0.5f, h * 0.14f}, {textWidth, h * 0.36f},
-          static_cast<int>(h * 0.27f), kInk, TextAnchor::MiddleLeft);
-    s.bannerPlacement = Label(rt, "placement", "Desktop ad network \xC2\xB7 " + std::string(placement), {textLeft + textWidth * 0.5f, -h * 0.2f},
-                              {textWidth, h * 0.28f}, static_cast<int>(h * 0.19f), kGrey, TextAnchor::MiddleLeft);
+    Text* title = Label(rt, "title", "Bridge Herd", {textLeft + textWidth * 0.5f, h * 0.14f}, {textWidth, h * 0.38f},
+                        static_cast<int>(h * 0.3f), kInk, TextAnchor::MiddleLeft);
+    Text* tagline = Label(rt, "tagline", "Save the herd! \xC2\xB7 free", {textLeft + textWidth * 0.5f, -h * 0.2f}, {textWidth, h * 0.28f},
+                       static_cast<int>(h * 0.2f), kGrey, TextAnchor::MiddleLeft);
+    for (Text* t : {title, tagline}) t->SetHorizontalOverflow(HorizontalWrapMode::Overflow);   // one line each, whatever the width
 
     Image* open = Box(rt, "cta", {w * 0.5f - h * 0.45f - cta * 0.5f, 0.f}, {cta, h * 0.5f}, kBlue, std::max(2, static_cast<int>(h * 0.25f)));
     Label(open->transform(), "Text", "OPEN", {0.f, 0.f}, {cta, h * 0.5f}, static_cast<int>(h * 0.24f), Color::White());
@@ -285,11 +284,11 @@ void AdScreen::HideCard() {
     if (s.card) s.card->SetActive(false);
 }
 
-void AdScreen::ShowBanner(const AdRect& rect, std::string_view placement) {
+void AdScreen::ShowBanner(const AdRect& rect, std::string_view) {
     Screen_& s = Built();
     const int height = BannerHeight(rect);
     s.bannerStrip = {rect.x, rect.y + rect.height - height, rect.width, height};
-    LayoutBanner(s.bannerStrip, placement);
+    LayoutBanner(s.bannerStrip);
     s.bannerShowing = true;
     s.banner->gameObject()->SetActive(true);
 }

@@ -13,7 +13,7 @@ SWITCH_OFF = "#B3C1D3"
 RED_DARK = "#B8322F"
 
 
-def switch(ui, name, position, size=(150, 80)):
+def switch(ui, name, position, size=(140, 80)):
     width, height = size
     face_height = height - 20
     knob = face_height - 14
@@ -26,8 +26,8 @@ def switch(ui, name, position, size=(150, 80)):
         ])
 
     face = ui.node("face", ui.rect((0, 10), (width, face_height)), [ui.image("#EEF3F9"), ui.rounded(face_height // 2)], [
-        state("on", ui.GREEN, "ON", -travel / 2 + 4, travel),
-        state("off", SWITCH_OFF, "OFF", travel / 2 - 4, -travel),
+        state("on", ui.GREEN, "ON", -travel / 2, travel),
+        state("off", SWITCH_OFF, "OFF", travel / 2, -travel),
     ])
     return ui.node(name, ui.rect(position, size), [
         ui.image(SWITCH_BASE), ui.rounded(height // 2),
@@ -52,8 +52,8 @@ def vibration_icon(ui):
 
 def row(ui, name, caption, y, tint, icon_colour, icon):
     return ui.node(name, ui.rect((0, y), (380, 104)), [ui.image(tint, raycast=False), ui.rounded(26)], [
-        ui.node("icon", ui.rect((-140, 0), (64, 64)), [ui.image(icon_colour, raycast=False), ui.circle()], icon),
-        ui.node("label", ui.rect((-96, 0), (170, 60), pivot=(0, 0.5)), [ui.text(caption, 30, ui.INK, ui.MIDDLE_LEFT)]),
+        ui.node("icon", ui.rect((-142, 0), (64, 64)), [ui.image(icon_colour, raycast=False), ui.circle()], icon),
+        ui.node("label", ui.rect((-100, 0), (160, 60), pivot=(0, 0.5)), [ui.text(caption, 28, ui.INK, ui.MIDDLE_LEFT)]),
     ])
 
 
@@ -66,9 +66,9 @@ def setting_panel(ui):
             ui.node("Text", ui.rect((0, 0), (300, 96)), [ui.text("SETTINGS", 46, shadow=("#00000040", (0, -4)))]),
         ]),
         row(ui, "sound", "SOUND", 40, "#EAF4FF", ui.BLUE, sound_icon(ui)),
-        row(ui, "vibrate", "VIBRATION", -84, "#FFF1DC", ui.ORANGE, vibration_icon(ui)),
-        switch(ui, "soundBtn", (108, 40)),
-        switch(ui, "vibrateBtn", (108, -84)),
+        row(ui, "vibrate", "VIBRATE", -84, "#FFF1DC", ui.ORANGE, vibration_icon(ui)),
+        switch(ui, "soundBtn", (112, 40)),
+        switch(ui, "vibrateBtn", (112, -84)),
         ui.push_button("closeBtn", (-14, -14), (84, 90), RED_DARK, ui.RED, "\u00d7", 60, anchor=(1, 1), radius=36),
     ])
     # The dimmed backdrop keeps taps from reaching the play area while the screen is up.
