@@ -51,8 +51,8 @@ public:
     // "[1, -1, 128, -127]": each byte in decimal, a byte above 128 shown minus 256.
     static std::string ToString(std::span<const uint8_t> bytes);
     // The count in the largest unit that still shows at least 1, then the unit, no blank between:
-    // GetDataUnit(1536, ".2f") is "1.50KB". `format` is a number format spec as after the colon of "{:.2f}"; empty prints the
-    // shortest exact form. A malformed spec throws std::invalid_argument.
+    // GetDataUnit(1536, ".2f") is "1.50KB". `format` is a number format specifier as after the colon of "{:.2f}"; empty prints the
+    // shortest exact form. A malformed specifier throws std::invalid_argument.
     static std::string GetDataUnit(uint64_t byteCount, std::string_view format = {});
     // 32 lowercase hex digits of the MD5 digest of the text's UTF-8 bytes.
     static std::string ToMD5(std::string_view text);

@@ -22,16 +22,16 @@ struct Facts {
 
 // SDL reads the whole WAV (it checks every chunk), with no audio device needed.
 Facts ProbeWav(const std::string& bytes, const std::string& name) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length))
         throw std::runtime_error("AudioClip: \"" + name + "\" is not a readable WAV file (" + SDL_GetError() + ")");
     SDL_FreeWAV(buffer);
-    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) throw std::runtime_error("AudioClip: \"" + name + "\" has no samples");
-    return {spec.freq, spec.channels, static_cast<int64_t>(length / static_cast<Uint32>(frameBytes))};
+    const int frameBytes = (SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    if (frameBytes <= 0 || wav.freq <= 0) throw std::runtime_error("AudioClip: \"" + name + "\" has no samples");
+    return {wav.freq, wav.channels, static_cast<int64_t>(length / static_cast<Uint32>(frameBytes))};
 }
 
 Facts ProbeVorbis(const std::string& bytes, const std::string& name) {

@@ -129,8 +129,8 @@ void main() {
     rgb = mix(rgb, uSky, fresnel * 0.55);
     // A broad soft sheen and a tighter glint, both toned down: the light on calm water.
     vec3 halfway = normalize(-uLightDirection + toEye);
-    float spec = dot(n, halfway);
-    float sheen = pow(max(spec, 0.0), 24.0) * 0.35 + pow(max(spec, 0.0), 180.0);
+    float highlight = dot(n, halfway);
+    float sheen = pow(max(highlight, 0.0), 24.0) * 0.35 + pow(max(highlight, 0.0), 180.0);
     rgb += uHighlight.rgb * uLightColor * sheen * uHighlight.a;
     float alpha = clamp(body.a + fresnel * 0.3 + sheen * 0.2, 0.0, 1.0);
     fragColor = vec4(ApplyFog(rgb, vWorld), alpha);
