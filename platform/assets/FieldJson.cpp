@@ -21,6 +21,29 @@ const char* FieldJson::KindName(FieldKind kind) {
     return "a value";
 }
 
+namespace {
+
+// The inner lists of a list of lists hold records of plain values (a burst's [time, count, ...]):
+// their element kinds are not declared, so each value keeps the shape it has in the file and the
+// field's own conversion takes what it needs.
+FieldValue ReadPlainList(const JsonReader& r) {
+    FieldList list;
+    const size_t n = r.size();
+    list.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const JsonReader e = r.At(i);
+        const nlohmann::json& j = e.json();
+        if (j.is_boolean()) list.push_back({e.Bool()});
+        else if (j.is_number_integer()) list.push_back({e.Int()});
+        else if (j.is_number()) list.push_back({e.Double()});
+        else if (j.is_string()) list.push_back({e.String()});
+        else e.Expected("a number, true or false, or a string");
+    }
+    return {std::move(list)};
+}
+
+}  // namespace
+
 FieldValue FieldJson::Read(const JsonReader& r, FieldKind kind, FieldKind elementKind, FieldReferenceResolver* resolver) {
     switch (kind) {
         case FieldKind::Bool: return {r.Bool()};
@@ -46,11 +69,11 @@ FieldValue FieldJson::Read(const JsonReader& r, FieldKind kind, FieldKind elemen
             return resolver->Asset(r, kind);
         }
         case FieldKind::List: {
-            if (elementKind == FieldKind::List) r.Fail("lists of lists cannot be written in files");
             FieldList list;
             const size_t n = r.size();
             list.reserve(n);
-            for (size_t i = 0; i < n; ++i) list.push_back(Read(r.At(i), elementKind, FieldKind::Int, resolver));
+            for (size_t i = 0; i < n; ++i)
+                list.push_back(elementKind == FieldKind::List ? ReadPlainList(r.At(i)) : Read(r.At(i), elementKind, FieldKind::Int, resolver));
             return {std::move(list)};
         }
     }

@@ -1,6 +1,7 @@
 // Serialized field values in JSON, by the field's declared kind. Numbers, strings, vectors
 // ([x, y, z]), rotations ([x, y, z, w] or {"euler": [x, y, z]}), colours ([r, g, b, a] or
-// "#RRGGBB") and lists read directly; references ({"ref": "child/path"}) and assets
+// "#RRGGBB") and lists read directly (a list of lists holds lists of plain numbers, booleans and
+// strings, such as a particle burst's [time, count, cycles, interval]); references ({"ref": "child/path"}) and assets
 // ({"asset": "path/in/resources"}) are handed to the context of the file being read.
 #pragma once
 

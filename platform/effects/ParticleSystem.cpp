@@ -152,6 +152,8 @@ void ParticleSystem::Advance(float dt) {
         dt = -m_Delay;   // the part of the frame after the delay
         m_Delay = 0.f;
     }
+    // The burst list may change while the system plays: bursts added since Play start with none done.
+    if (m_BurstCyclesDone.size() != bursts.size()) m_BurstCyclesDone.resize(bursts.size(), 0);
     float remaining = dt;
     // One pass per cycle boundary crossed, so looping bursts are never skipped.
     for (int guard = 0; guard < 64; ++guard) {

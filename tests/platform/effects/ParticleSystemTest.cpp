@@ -1,3 +1,4 @@
+#include "platform/assets/FieldJson.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/effects/ParticleSystem.h"
@@ -191,6 +192,63 @@ TEST_F(ParticleSystemTest, PlayingFramesAllocateNothing) {
     RunFor(1.f);
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_GT(ps->particleCount(), 50);
+}
+
+TEST_F(ParticleSystemTest, BurstsChangedWhilePlayingAreSafeAndKeepTheirSchedule) {
+    ParticleSystem* ps = Make();
+    ps->duration = 1.f;
+    ps->bursts = {{0.f, 3, 1, 0.f}};
+    ps->Play();
+    EXPECT_EQ(ps->particleCount(), 3);
+    // More bursts than at Play: the new ones go out when their time comes, the old one not again.
+    ps->bursts = {{0.f, 3, 1, 0.f}, {0.2f, 4, 2, 0.1f}, {0.05f, 2, 1, 0.f}};
+    RunFor(0.25f);
+    EXPECT_EQ(ps->particleCount(), 3 + 4 + 2);
+    RunFor(0.1f);
+    EXPECT_EQ(ps->particleCount(), 3 + 4 + 2 + 4) << "the second cycle of the added burst";
+    ps->bursts.clear();   // fewer than before
+    RunFor(0.2f);
+    EXPECT_EQ(ps->particleCount(), 13);
+    ps->bursts = {{0.9f, 1, 1, 0.f}};
+    RunFor(0.5f);
+    EXPECT_EQ(ps->particleCount(), 14);
+}
+
+TEST_F(ParticleSystemTest, BurstsAreReadFromTemplateFieldsAndWrittenBack) {
+    ParticleSystem::RegisterType();
+    const ComponentType* type = ComponentRegistry::Find("ParticleSystem");
+    ASSERT_NE(type, nullptr);
+    const FieldInfo* field = type->FindField("bursts");
+    ASSERT_NE(field, nullptr);
+    ParticleSystem* ps = Make();
+
+    const JsonReader doc = JsonReader::Parse(R"({"bursts": [[0, 30], [0.5, 5, 3, 0.25]]})", "fx.json");
+    field->set(*ps, FieldJson::Read(doc["bursts"], *field, nullptr));
+    ASSERT_EQ(ps->bursts.size(), 2u);
+    EXPECT_EQ(ps->bursts[0].time, 0.f);
+    EXPECT_EQ(ps->bursts[0].count, 30);
+    EXPECT_EQ(ps->bursts[0].cycles, 1) << "missing entries keep their defaults";
+    EXPECT_FLOAT_EQ(ps->bursts[1].time, 0.5f);
+    EXPECT_EQ(ps->bursts[1].count, 5);
+    EXPECT_EQ(ps->bursts[1].cycles, 3);
+    EXPECT_FLOAT_EQ(ps->bursts[1].interval, 0.25f);
+
+    // Written back in the same form, it reads to the same bursts.
+    const JsonReader written = JsonReader::Parse(FieldJson::Write(field->get(*ps)).dump(), "out.json");
+    ParticleSystem* copy = Make();
+    field->set(*copy, FieldJson::Read(written, *field, nullptr));
+    ASSERT_EQ(copy->bursts.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(copy->bursts[i].time, ps->bursts[i].time);
+        EXPECT_EQ(copy->bursts[i].count, ps->bursts[i].count);
+        EXPECT_EQ(copy->bursts[i].cycles, ps->bursts[i].cycles);
+        EXPECT_EQ(copy->bursts[i].interval, ps->bursts[i].interval);
+    }
+
+    for (const char* bad : {R"({"bursts": [5]})", R"({"bursts": [[0, [1]]]})", R"({"bursts": [[{"count": 1}]]})"}) {
+        const JsonReader b = JsonReader::Parse(bad, "fx.json");
+        EXPECT_THROW(FieldJson::Read(b["bursts"], *field, nullptr), AssetError) << bad;
+    }
 }
 
 }  // namespace
