@@ -42,7 +42,8 @@ void PlayWatch::Tick() {
         m_Layout = now;   // emptied (key C): the next layout is new whatever it holds
     }
 
-    const GameObject* screen = resultScreen();
+    if (!m_ResultScreen) m_ResultScreen = resultScreen();
+    const GameObject* screen = m_ResultScreen.Get();
     const bool open = screen && screen->activeInHierarchy();
     if (open && !m_ResultOpen) {
         m_ResultOpen = true;

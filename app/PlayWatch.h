@@ -5,13 +5,11 @@
 #pragma once
 
 #include "platform/core/Delegate.h"
+#include "platform/core/GameObject.h"
 #include "platform/math/Vector.h"
 
 namespace Game {
 class GameManager;
-}
-namespace Engine {
-class GameObject;
 }
 
 namespace App {
@@ -27,7 +25,7 @@ public:
 
     // --- Reading -------------------------------------------------------------------------------
     static Game::GameManager* game();                         // the game manager once the game scene runs; null before
-    static Engine::GameObject* resultScreen();                // the result screen's object, null if none
+    static Engine::GameObject* resultScreen();                // the result screen's object, null if none (looks it up)
     bool resultOpen() const { return m_ResultOpen; }
     bool won() const { return m_Won; }                        // of the last result
     double resultOpenedAt() const { return m_ResultOpenedAt; }   // unscaled game seconds
@@ -43,6 +41,7 @@ private:
     static Signature SignatureOf(const Game::GameManager& game);
 
     Signature m_Layout;
+    Engine::Ref<Engine::GameObject> m_ResultScreen;           // found once the screens are up
     bool m_ResultOpen = false;
     bool m_Won = false;
     double m_ResultOpenedAt = 0.0;

@@ -269,6 +269,11 @@ def plants():
                               ball("moss", "leafLight", (0.16, 0.06, 0.12), (0.2, 0.1, 0.2)),
                               flower("flower", "petalWhite", height=0.3)]),
     ]
+    # Drawn life-size, shown larger so they read from the camera: trees a little, small plants more.
+    trees = {"0", "1", "9", "13", "14", "15"}
+    for v in variants:
+        k = 1.3 if v.name in trees else 1.7
+        v.scale = (k, k, k)
     return Node("plants", components=[("plants", {})], children=[one_mesh(v, "plants") for v in variants])
 
 
