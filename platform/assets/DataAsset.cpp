@@ -22,12 +22,12 @@ RegistryState& S() {
 // Data assets name other assets only: {"asset": path}; a template for object references.
 class AssetsOnly final : public FieldReferenceResolver {
 public:
-    FieldValue Reference(const JsonReader& node) override {
-        node.Fail("a data asset cannot reference scene objects; name an asset with {\"asset\": path}");
+    FieldValue Reference(const JsonReader& json) override {
+        json.Fail("a data asset cannot reference scene objects; name an asset with {\"asset\": path}");
     }
-    FieldValue Asset(const JsonReader& node, FieldKind kind) override {
-        node.OnlyKeys({"asset"});
-        const JsonReader pathReader = node["asset"];
+    FieldValue Asset(const JsonReader& json, FieldKind kind) override {
+        json.OnlyKeys({"asset"});
+        const JsonReader pathReader = json["asset"];
         const std::string path = pathReader.String();
         std::vector<std::shared_ptr<Object>> found;
         try {

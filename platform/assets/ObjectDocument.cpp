@@ -102,9 +102,9 @@ public:
     }
 
     // {"ref": "a/b", "component": "Type"}
-    FieldValue Reference(const JsonReader& node) override {
-        node.OnlyKeys({"ref", "component"});
-        const JsonReader pathReader = node["ref"];
+    FieldValue Reference(const JsonReader& json) override {
+        json.OnlyKeys({"ref", "component"});
+        const JsonReader pathReader = json["ref"];
         const std::string path = pathReader.String();
         const int node = FindNode(path);
         if (node < 0) pathReader.Fail("no object at " + Quote(path) + (m_Doc.m_Form == ObjectDocument::Form::Template
@@ -112,9 +112,9 @@ public:
                                                                            : " (paths start with a root object's name)"));
         ObjectDocument::Target target;
         target.node = node;
-        target.pointer = node.pointer();
+        target.pointer = json.pointer();
         target.named = Quote(path);
-        if (auto c = node.Find("component")) {
+        if (auto c = json.Find("component")) {
             target.component = ComponentTypeNamed(*c);
             if (!NodeHas(node, target.component)) c->Fail(Quote(path) + " has no component " + Quote(target.component->name));
             target.named += " (its " + target.component->name + ")";
@@ -123,10 +123,10 @@ public:
     }
 
     // {"asset": "path", "component": "Type"}
-    FieldValue Asset(const JsonReader& node, FieldKind kind) override {
-        if (kind == FieldKind::ObjectRef) node.OnlyKeys({"asset", "component"});
-        else node.OnlyKeys({"asset"});
-        const JsonReader pathReader = node["asset"];
+    FieldValue Asset(const JsonReader& json, FieldKind kind) override {
+        if (kind == FieldKind::ObjectRef) json.OnlyKeys({"asset", "component"});
+        else json.OnlyKeys({"asset"});
+        const JsonReader pathReader = json["asset"];
         const std::string path = pathReader.String();
         std::vector<std::shared_ptr<Object>> found;
         try {
@@ -137,7 +137,7 @@ public:
         if (found.empty()) pathReader.Fail("no asset " + Quote(path) + " in the resource folder");
 
         ObjectDocument::Target target;
-        target.pointer = node.pointer();
+        target.pointer = json.pointer();
         target.named = "the asset " + Quote(path);
         if (kind == FieldKind::Asset) {
             target.assets = std::move(found);
@@ -146,7 +146,7 @@ public:
         for (const auto& a : found)
             if (auto* t = dynamic_cast<TemplateAsset*>(a.get()); t && t->root()) target.external = t->root();
         if (!target.external) pathReader.Fail("expected a template for an object reference; " + Quote(path) + " is another kind of asset");
-        if (auto c = node.Find("component")) {
+        if (auto c = json.Find("component")) {
             target.component = ComponentTypeNamed(*c);
             bool has = false;
             for (const auto& comp : target.external->components()) has = has || DerivesFrom(ComponentRegistry::Of(*comp), target.component);

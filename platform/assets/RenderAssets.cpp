@@ -17,9 +17,9 @@ std::string LastSegment(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::shared_ptr<Texture> TextureNamed(const JsonReader& node) {
-    node.OnlyKeys({"asset"});
-    const JsonReader pathReader = node["asset"];
+std::shared_ptr<Texture> TextureNamed(const JsonReader& json) {
+    json.OnlyKeys({"asset"});
+    const JsonReader pathReader = json["asset"];
     const std::string path = pathReader.String();
     std::vector<std::shared_ptr<Object>> found;
     try {
