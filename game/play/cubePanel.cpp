@@ -17,6 +17,7 @@ void cubePanel::Init() {
     myAnimals = nullptr;
     for (Tween& t : tweeners) t.Kill();
     tweeners.clear();
+    tweeners.reserve(3);   // the rise and the two idle motions: starting the idle in play allocates nothing
     const Vector3 p = myTransform->position();
     myTransform->SetPosition({p.x, -5.f, p.z});
     if (!myCapsuleCollider) myCapsuleCollider = GetComponent<CapsuleCollider>();

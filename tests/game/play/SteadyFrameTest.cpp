@@ -22,6 +22,18 @@ TEST_F(SteadyFrameTest, PlayFramesAllocateNothing) {
         Step(120);
         EXPECT_EQ(allocations.count(), 0u) << "in 120 frames of play";
     }
+    // The next platform rises, as a landing makes it (the landing itself is left out: a herd
+    // larger than ever before still warms the timer pool); its rise ends, and its idle motion
+    // starts, inside the counted frames.
+    const Transform* rising = game->atCubePanels[11]->transform();
+    ASSERT_LT(rising->position().y, -1.f) << "still low when counting starts";
+    game->atCubePanels[11]->OnMoveUp();
+    {
+        Testing::AllocationCounter allocations;
+        Step(60);
+        EXPECT_EQ(allocations.count(), 0u) << "in the frames where a platform finishes rising";
+    }
+    EXPECT_GT(rising->position().y, -0.8f) << "the platform has risen";
 }
 
 // Pooled pieces with their colliders and bodies: they leave the physics world and re-enter it,
