@@ -2,14 +2,10 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/effects/ParticleSystem.h"
-#include "platform/ui/detail/UIModule.h"
 
 namespace Game {
 
 void RegisterScreenComponents() {
-    // The engine registers UI types when the first canvas wakes, but the UI templates name them
-    // before any canvas exists.
-    Engine::detail::UIModule::Install();
     Engine::ParticleSystem::RegisterType();
     BH_LINK_COMPONENT(ButtonEventTrigger);
     BH_LINK_COMPONENT(ButtonSmash);

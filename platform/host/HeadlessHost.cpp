@@ -4,6 +4,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
 #include "platform/effects/ParticleSystem.h"
+#include "platform/ui/UIRegistration.h"
 #include "platform/render/Graphics.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@ HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
     MainThread::Bind();
     Graphics::Install();
     ParticleSystem::RegisterType();
+    RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
     Screen::SetSize(m_Options.width, m_Options.height);

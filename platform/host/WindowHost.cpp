@@ -6,6 +6,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
 #include "platform/effects/ParticleSystem.h"
+#include "platform/ui/UIRegistration.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/gl/GLBackend.h"
 
@@ -95,6 +96,7 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::
     MainThread::Bind();
     Graphics::Install();
     ParticleSystem::RegisterType();
+    RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
     Application::ResetQuit();

@@ -1,9 +1,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/UIRegistration.h"
 
 namespace Engine {
-
-void RegisterUIComponents();   // UIRegistration.cpp
 
 namespace {
 // Any program that uses RectTransform gets every UI component registered, so templates that

@@ -1,5 +1,6 @@
 // The serialized fields of the UI components, for templates and Instantiate. Callbacks (onClick,
 // onValueChanged, trigger entries) are code and are not serialized.
+#include "platform/ui/UIRegistration.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"

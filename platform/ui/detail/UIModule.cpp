@@ -4,12 +4,9 @@
 #include "platform/render/Graphics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/UIRegistration.h"
 
 #include <algorithm>
-
-namespace Engine {
-void RegisterUIComponents();   // UIRegistration.cpp
-}
 
 namespace Engine::detail {
 
