@@ -72,7 +72,7 @@ void GameRun::EndOfFrame() {
 
 bool GameRun::Continue(int64_t framesRun) {
     if (Application::isQuitting()) return false;
-    if (m_Options.frames) return framesRun < *m_Options.frames;
+    if (m_Options.frames && framesRun >= *m_Options.frames) return false;   // whichever limit comes first
     if (m_Player && m_Options.levels) {
         if (m_Player->done()) return false;
         const float now = Time::unscaledTime();
@@ -86,7 +86,7 @@ bool GameRun::Continue(int64_t framesRun) {
         }
         return true;
     }
-    if (m_Host == Host::Window) return true;
+    if (m_Options.frames || m_Host == Host::Window) return true;
     int64_t frames = m_Host == Host::Headless ? kHeadlessFrames : kOffscreenFrames;
     if (m_Script) {
         const double step = Time::unscaledDeltaTime() > 0.f ? Time::unscaledDeltaTime() : 1.0 / 60.0;

@@ -8,7 +8,6 @@ cone radius 0.5 and 1 tall (tip up), all centred on their origin.
 """
 
 import json
-import math
 import os
 
 # --- Materials ---------------------------------------------------------------------------------
