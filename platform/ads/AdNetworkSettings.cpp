@@ -53,7 +53,8 @@ const AdFill& AdNetworkSettings::fill(AdKind kind) const { return FillOf(const_c
 AdNetworkSettings AdNetworkSettings::Parse(std::string_view text, const std::string& file) {
     const JsonReader doc = JsonReader::Parse(text, file);
     doc.OnlyKeys({"fillRate", "latency", "failureCode", "failureMessage", "rewardedVideo", "interstitial", "banner",
-                  "interstitialSeconds", "rewardedSeconds", "rewardedSkipSeconds", "bannerRefreshSeconds", "seed"});
+                  "interstitialSeconds", "rewardedSeconds", "rewardedSkipSeconds", "bannerRefreshSeconds", "seed",
+                  "callbacksInStep"});
     AdNetworkSettings s;
     AdFill shared;
     ReadFill(doc, shared);
@@ -70,6 +71,7 @@ AdNetworkSettings AdNetworkSettings::Parse(std::string_view text, const std::str
     if (auto v = doc.Find("rewardedSkipSeconds")) s.rewardedSkipSeconds = std::max(v->Float(), 0.f);
     if (auto v = doc.Find("bannerRefreshSeconds")) s.bannerRefreshSeconds = v->Float();
     if (auto v = doc.Find("seed")) s.seed = static_cast<uint32_t>(v->Int());
+    if (auto v = doc.Find("callbacksInStep")) s.callbacksInStep = v->Bool();
     return s;
 }
 
@@ -110,6 +112,7 @@ std::string AdNetworkSettings::ToJson() const {
     doc["rewardedSkipSeconds"] = rewardedSkipSeconds;
     doc["bannerRefreshSeconds"] = bannerRefreshSeconds;
     doc["seed"] = seed;
+    doc["callbacksInStep"] = callbacksInStep;
     return doc.dump(2);
 }
 

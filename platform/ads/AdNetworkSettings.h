@@ -2,7 +2,7 @@
 //
 //   {"fillRate": 1, "latency": 0.5, "failureCode": "4001", "failureMessage": "No fill",
 //    "interstitial": {"fillRate": 0}, "interstitialSeconds": 5, "rewardedSeconds": 15,
-//    "rewardedSkipSeconds": 5, "bannerRefreshSeconds": 30, "seed": 1}
+//    "rewardedSkipSeconds": 5, "bannerRefreshSeconds": 30, "seed": 1, "callbacksInStep": true}
 //
 // The four load members apply to every kind of ad; an object named after a kind ("rewardedVideo",
 // "interstitial", "banner") overrides them for that kind. Every member is optional.
@@ -36,6 +36,9 @@ struct AdNetworkSettings {
     float rewardedSkipSeconds = 5.f;       // when a rewarded video's close button appears (closing early forfeits)
     float bannerRefreshSeconds = 30.f;     // a shown banner's refresh period; 0 or less: never
     uint32_t seed = 1;                     // of the network's own fill draws (never the game's generator)
+    // true: each frame's callbacks run on the network's thread while the frame waits, so a seeded
+    // run is repeatable. false: they run whenever that thread gets to them, as a handset's would.
+    bool callbacksInStep = true;
 
     const AdFill& fill(AdKind kind) const;
 

@@ -26,7 +26,8 @@ namespace {
 
 using Job = std::function<void()>;
 
-// The network's own thread. Run hands it one frame's callbacks and returns once they have run.
+// The network's own thread. Run hands it one frame's callbacks and returns once they have run;
+// Post hands them over and returns at once.
 class CallbackThread {
 public:
     CallbackThread() : m_Guard(asio::make_work_guard(m_Context)), m_Thread([this] { m_Context.run(); }) {}
@@ -37,25 +38,33 @@ public:
     }
     std::thread::id id() const { return m_Thread.get_id(); }
 
+    void Post(std::vector<Job> jobs) {
+        asio::post(m_Context, [jobs = std::move(jobs)]() mutable { RunAll(jobs); });
+    }
+
     void Run(std::vector<Job>& jobs) {
         std::promise<void> done;
         std::future<void> finished = done.get_future();
         asio::post(m_Context, [&jobs, &done] {
-            for (Job& job : jobs) {
-                try {
-                    job();
-                } catch (const std::exception& e) {   // a listener's fault must not end the network's thread
-                    Debug::LogException(e);
-                } catch (...) {
-                    Debug::LogError("An ad listener threw something that is not an exception");
-                }
-            }
+            RunAll(jobs);
             done.set_value();
         });
         finished.wait();
     }
 
 private:
+    static void RunAll(std::vector<Job>& jobs) {
+        for (Job& job : jobs) {
+            try {
+                job();
+            } catch (const std::exception& e) {   // a listener's fault must not end the network's thread
+                Debug::LogException(e);
+            } catch (...) {
+                Debug::LogError("An ad listener threw something that is not an exception");
+            }
+        }
+    }
+
     asio::io_context m_Context;
     asio::executor_work_guard<asio::io_context::executor_type> m_Guard;
     std::thread m_Thread;
@@ -127,6 +136,11 @@ struct DesktopAdNetwork::Impl {
     void Flush() {
         if (outbox.empty()) return;
         if (!thread) thread = std::make_unique<CallbackThread>();
+        if (!settings.callbacksInStep) {
+            thread->Post(std::move(outbox));
+            outbox.clear();
+            return;
+        }
         std::swap(outbox, sending);
         thread->Run(sending);
         sending.clear();

@@ -4,8 +4,9 @@
 // rewarded videos show as full-screen cards with a countdown and a close button, the banner in the
 // bottom strip of its rectangle (AdScreen.h). Every listener callback runs on the network's own
 // thread; the frame loop hands each frame's callbacks to it at the input stage and waits until
-// they have run, so a seeded headless run stays repeatable. Clocks run on unscaled game time: slow
-// motion in the game does not slow an ad.
+// they have run, so a seeded headless run stays repeatable (the settings can let them run freely
+// instead, as a handset's SDK would). Clocks run on unscaled game time: slow motion in the game
+// does not slow an ad.
 //
 // Each call of the SDK is appended as one JSON line to ad-calls.jsonl in the persistent data
 // folder (method, placement, extras), so a run's requests can be counted afterwards.

@@ -1,4 +1,5 @@
 #include "tests/platform/ads/AdTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
@@ -270,6 +271,20 @@ TEST_F(DesktopAdNetworkTest, EveryCallIsWrittenToTheCallLog) {
     EXPECT_EQ(calls[3]["call"], "LoadBanner");
     EXPECT_EQ(calls[3]["placement"], "b");
     EXPECT_EQ(calls[3]["extras"].dump(), R"({"age":"22","banner_ad_size":"540x200"})");   // in the order given
+}
+
+TEST_F(DesktopAdNetworkTest, FramesWithACardAndTheBannerOnScreenAllocateNothing) {
+    WriteSettings(R"({"interstitialSeconds": 5})");
+    StartQuiet();
+    Loaded(AdKind::Banner, "b");
+    AdSdk::ShowBanner("b", {0, 760, 540, 200});
+    Loaded(AdKind::Interstitial, "i");
+    AdSdk::ShowInterstitial("i");
+    Step(3);                                               // the shows' callbacks have gone out
+    Testing::AllocationCounter allocations;
+    Step(30);                                              // within one second of the countdown
+    EXPECT_EQ(allocations.count(), 0u);
+    ASSERT_TRUE(AdScreen::cardShowing());
 }
 
 }  // namespace
