@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -41,13 +43,18 @@ TEST(Program, ChoosesItsHostAndExplainsWhatItCannotDo) {
         {"--headless --screenshot shot.png", 1,
          "bridgeherd: --screenshot needs rendering: use it with --offscreen or a window, not --headless\n"},
     };
+    // The program keeps preferences, logs and plug-in records: keep them out of the user's data folder.
+    char folder[] = "/tmp/bridgeherd-program-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string environment = std::string(kNoDisplay) + " XDG_DATA_HOME=" + folder;
     for (const Case& c : cases) {
-        const Result r = RunProgram(kNoDisplay, c.arguments);
+        const Result r = RunProgram(environment, c.arguments);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
         // The game's own log lines (the ad network's start-up among them) come before the verdict.
         const size_t last = r.output.rfind('\n', r.output.size() >= 2 ? r.output.size() - 2 : 0);
         EXPECT_EQ(last == std::string::npos ? r.output : r.output.substr(last + 1), c.says) << c.arguments << "\n" << r.output;
     }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
