@@ -29,8 +29,12 @@ TEST_F(ADSManagerStress, EveryRewardedCloseEndsItsAttemptExactlyOnce) {
     ads.RewardGivenCallback += [&] { ++outcomes; };
     ads.RewardAbandonCallback += [&] { ++outcomes; };
 
+    // Until 25 of each kind have been shown (how many frames that takes depends on how quickly the
+    // network's thread keeps up), within a bound.
+    constexpr int kEach = 25;
     int rewardedShown = 0;
-    for (int frame = 0; frame < 600; ++frame) {
+    auto interstitials = [this] { return network().counts(AdKind::Interstitial).shows; };
+    for (int frame = 0; frame < 20000 && (rewardedShown < kEach || interstitials() < kEach); ++frame) {
         if (!AdScreen::cardShowing()) {
             if (frame % 4 == 2) {
                 ads.OnShowInterstitialAd("过关");
@@ -49,10 +53,10 @@ TEST_F(ADSManagerStress, EveryRewardedCloseEndsItsAttemptExactlyOnce) {
     }
     if (AdScreen::cardShowing()) AdScreen::onCloseCard().Invoke();
     host->RunUntil([&] { return ended == rewardedShown && outcomes == rewardedShown; }, 100000);   // the last callbacks arrive
-    EXPECT_GT(rewardedShown, 20);
+    EXPECT_GE(rewardedShown, kEach);
+    EXPECT_GE(interstitials(), kEach);
     EXPECT_EQ(ended, rewardedShown);
     EXPECT_EQ(outcomes, rewardedShown);                    // each closed video was granted or abandoned
-    EXPECT_GT(network().counts(AdKind::Interstitial).shows, 20);
 }
 
 }  // namespace
