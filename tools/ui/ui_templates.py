@@ -161,7 +161,7 @@ def interface_panel():
         push_button("topBtn", (0, 230), (300, 116), GREEN_DARK, GREEN, "START", 50, anchor=(0.5, 0)),
         push_button("settingBtn", (-60, -62), (88, 92), BLUE_DARK, BLUE, "\u2699", 50, anchor=(1, 1), radius=26),
         # A light outline: the announcement fades in and out, and its outline shows through it meanwhile.
-        node("goText", rect((0, 120), (540, 150)), [text("GO!", 104, outline=(INK + "70", (2.5, -2.5)))]),
+        node("goText", rect((0, 120), (540, 150)), [text("GO!", 76, outline=(INK + "70", (2.5, -2.5)))]),
     ])
 
 
