@@ -123,6 +123,21 @@ TEST_F(ADSManagerTest, StartUpSetsTheSdkUpThenAsksForAVideoAndTheBanner) {
     EXPECT_EQ(AdScreen::bannerStrip(), (AdRect{0, 876, 540, 84}));   // at the bottom of the 200-pixel strip
 }
 
+TEST_F(ADSManagerTest, TheBannerTakesTheScreenAsItIsWhenItLoadsAndCanBeHiddenAndShownAgain) {
+    WriteConfig();
+    Start();
+    Screen::SetSize(720, 1280);                            // turned or resized while the banner loads
+    RunFor(0.6f);
+    EXPECT_EQ(AdScreen::bannerStrip(), (AdRect{0, 1280 - 113, 720, 113}));
+    ads->OnShowHideBannerAdBottom(false);
+    Step();
+    EXPECT_FALSE(AdScreen::bannerShowing());
+    ads->OnShowHideBannerAdBottom(true);
+    Step();
+    EXPECT_EQ(AdScreen::bannerStrip(), (AdRect{0, 1280 - 113, 720, 113}));
+    Screen::SetSize(540, 960);
+}
+
 TEST_F(ADSManagerTest, EachRewardedNetworkGetsItsSettingsInOrder) {
     const AdPairs settings = ADSManager::instance().addsetting();
     Strings keys;
