@@ -69,16 +69,7 @@ Vector2 ScreenPointer::PlayAreaPoint() {
     return {w * 0.5f, h * 0.3f};
 }
 
-void ScreenPointer::Press(Vector2 screen) {
-    Input::QueueMouseMove(screen);
-    Input::QueueMouseButton(0, true);
-    Input::QueueTouch(0, TouchPhase::Began, screen);
-}
-
-void ScreenPointer::Release(Vector2 screen) {
-    Input::QueueMouseMove(screen);
-    Input::QueueMouseButton(0, false);
-    Input::QueueTouch(0, TouchPhase::Ended, screen);
-}
+void ScreenPointer::Press(Vector2 screen) { Input::QueuePointer(screen, true); }
+void ScreenPointer::Release(Vector2 screen) { Input::QueuePointer(screen, false); }
 
 }  // namespace App

@@ -15,8 +15,8 @@ namespace Engine {
 class FieldReferenceResolver {
 public:
     virtual ~FieldReferenceResolver() = default;
-    virtual FieldValue Reference(const JsonReader& spec) = 0;               // {"ref": ...}, for ObjectRef fields
-    virtual FieldValue Asset(const JsonReader& spec, FieldKind kind) = 0;   // {"asset": ...}, ObjectRef or Asset fields
+    virtual FieldValue Reference(const JsonReader& json) = 0;               // {"ref": ...}, for ObjectRef fields
+    virtual FieldValue Asset(const JsonReader& json, FieldKind kind) = 0;   // {"asset": ...}, ObjectRef or Asset fields
 };
 
 class FieldJson {

@@ -48,17 +48,8 @@ bool HeadlessHost::RunUntil(const std::function<bool()>& done, int maxFrames) {
     return done();
 }
 
-void HeadlessHost::Press(Vector2 p) {
-    Input::QueueMouseMove(p);
-    Input::QueueMouseButton(0, true);
-    Input::QueueTouch(0, TouchPhase::Began, p);
-}
-
-void HeadlessHost::Release(Vector2 p) {
-    Input::QueueMouseMove(p);
-    Input::QueueMouseButton(0, false);
-    Input::QueueTouch(0, TouchPhase::Ended, p);
-}
+void HeadlessHost::Press(Vector2 p) { Input::QueuePointer(p, true); }
+void HeadlessHost::Release(Vector2 p) { Input::QueuePointer(p, false); }
 
 void HeadlessHost::Tap(Vector2 p) {
     Press(p);

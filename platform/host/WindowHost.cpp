@@ -285,16 +285,7 @@ void* WindowHost::sdlWindow() const { return m->window; }
 void* WindowHost::glContext() const { return m->context; }
 Event<const void*>& WindowHost::onSdlEvent() { return m->onSdlEvent; }
 
-void WindowHost::Press(Vector2 p) {
-    Input::QueueMouseMove(p);
-    Input::QueueMouseButton(0, true);
-    Input::QueueTouch(0, TouchPhase::Began, p);
-}
-
-void WindowHost::Release(Vector2 p) {
-    Input::QueueMouseMove(p);
-    Input::QueueMouseButton(0, false);
-    Input::QueueTouch(0, TouchPhase::Ended, p);
-}
+void WindowHost::Press(Vector2 p) { Input::QueuePointer(p, true); }
+void WindowHost::Release(Vector2 p) { Input::QueuePointer(p, false); }
 
 }  // namespace Engine

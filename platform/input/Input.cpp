@@ -192,6 +192,12 @@ void Input::QueueTouch(int finger, TouchPhase phase, Vector2 p) {
     S().queue.push_back(std::move(e));
 }
 
+void Input::QueuePointer(Vector2 p, bool down) {
+    QueueMouseMove(p);
+    QueueMouseButton(0, down);
+    QueueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
+}
+
 void Input::BeginFrame() {
     InputState& s = S();
     s.down.fill(false);

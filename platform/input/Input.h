@@ -56,6 +56,7 @@ public:
     static void QueueMouseMove(Vector2 pixels);
     static void QueueScroll(float delta);
     static void QueueTouch(int fingerId, TouchPhase phase, Vector2 pixels);
+    static void QueuePointer(Vector2 pixels, bool down);   // finger 0 and mouse button 0 together (hosts, bots)
     static void SetTouchSupported(bool supported);
 
     // --- Frame loop ------------------------------------------------------------------------
