@@ -15,6 +15,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/UIDrawList.h"
 #include "platform/render/WaterPlane.h"
+#include "tests/support/OffscreenTest.h"
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
@@ -29,37 +30,10 @@ using namespace Engine;
 
 namespace {
 
-class GLRenderTest : public ::testing::Test {
+class GLRenderTest : public Testing::OffscreenTest<96, 128> {
 protected:
-    static constexpr int W = 96, H = 128;
+    static constexpr int W = kWidth, H = kHeight;
 
-    void SetUp() override {
-        Debug::SetConsoleEnabled(false);
-        WindowHost::Options o;
-        o.offscreen = true;
-        o.width = W;
-        o.height = H;
-        o.fixedDeltaTime = 1.f / 60.f;
-        o.msaaSamples = 0;
-        host = std::make_unique<WindowHost>(o);
-        GameObject* cam = GameObject::Create("cam");
-        cam->SetTag("MainCamera");
-        camera = cam->AddComponent<Camera>();
-        camera->clearFlags = CameraClearFlags::SolidColor;
-        camera->backgroundColor = Color::Black();
-    }
-    void TearDown() override {
-        host.reset();
-        Debug::SetConsoleEnabled(true);
-    }
-
-    void Frame() {
-        host->Step();
-        int w = 0, h = 0;
-        ASSERT_TRUE(Graphics::ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, W);
-        ASSERT_EQ(h, H);
-    }
     Color32 At(int x, int y) const { return pixels[static_cast<size_t>(y) * W + static_cast<size_t>(x)]; }
     Color32 Centre() const { return At(W / 2, H / 2); }
 
@@ -70,9 +44,6 @@ protected:
         return go;
     }
 
-    std::unique_ptr<WindowHost> host;
-    Camera* camera = nullptr;
-    std::vector<Color32> pixels;
 };
 
 void ExpectNear(Color32 got, Color32 want, int tolerance, const char* what) {

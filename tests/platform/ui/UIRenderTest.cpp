@@ -14,6 +14,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
+#include "tests/support/OffscreenTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,37 +22,14 @@ using namespace Engine;
 
 namespace {
 
-class UIRenderTest : public ::testing::Test {
+// A 270×480 screen with a 540×960 reference: half a pixel per canvas unit.
+class UIRenderTest : public Testing::OffscreenTest<270, 480> {
 protected:
-    // A 270×480 screen with a 540×960 reference: half a pixel per canvas unit.
-    static constexpr int W = 270, H = 480;
+    static constexpr int W = kWidth, H = kHeight;
 
     void SetUp() override {
-        Debug::SetConsoleEnabled(false);
-        WindowHost::Options o;
-        o.offscreen = true;
-        o.width = W;
-        o.height = H;
-        o.fixedDeltaTime = 1.f / 60.f;
-        o.msaaSamples = 0;
-        host = std::make_unique<WindowHost>(o);
-        GameObject* cam = GameObject::Create("cam");
-        cam->SetTag("MainCamera");
-        camera = cam->AddComponent<Camera>();
-        camera->clearFlags = CameraClearFlags::SolidColor;
-        camera->backgroundColor = Color::Black();
+        OffscreenTest::SetUp();
         canvas = DefaultControls::CreateCanvas("UI", {540.f, 960.f});
-    }
-    void TearDown() override {
-        host.reset();
-        Debug::SetConsoleEnabled(true);
-    }
-    void Frame() {
-        host->Step();
-        int w = 0, h = 0;
-        ASSERT_TRUE(Graphics::ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, W);
-        ASSERT_EQ(h, H);
     }
     // A pixel by canvas units from the canvas centre.
     Color32 At(Vector2 canvasPoint) const {
@@ -70,10 +48,7 @@ protected:
         return image;
     }
 
-    std::unique_ptr<WindowHost> host;
-    Camera* camera = nullptr;
     Canvas* canvas = nullptr;
-    std::vector<Color32> pixels;
 };
 
 void ExpectColor(Color32 got, Color32 want, const char* what) {
