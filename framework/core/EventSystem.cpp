@@ -55,13 +55,18 @@ void EventSystem::SetCache(int id, bool isCache) {
     }
 }
 
-void EventSystem::Broadcast(int id, const std::any& msg) {
-    onBroadcastEvent.Invoke(id, msg);
-    EventObject* entry = instance().m_CallbackMap.Find(id);
-    if (!entry) return ReportUnknown(LOG_GET, id);
-    if (entry->isCache) entry->cacheQueue.push_back(msg);
-    else entry->callback.Invoke(msg);
+EventSystem::EventObject* EventSystem::FindAndRemember(int id) {
+    EventObject* entry = m_CallbackMap.Find(id);
+    if (!entry) {   // not remembered: the id may be registered later
+        ReportUnknown(LOG_GET, id);
+        return nullptr;
+    }
+    s_LastId = id;
+    s_LastEntry = entry;
+    return entry;
 }
+
+void EventSystem::Queue(EventObject& entry, const std::any& msg) { entry.cacheQueue.push_back(msg); }
 
 bool EventSystem::HasEvent(int id) {
     return instance().m_CallbackMap.Contains(id);

@@ -43,7 +43,7 @@ public:
     // Switching caching off delivers the held-back messages now, oldest first, or discards them
     // when the id has no subscribers.
     static void SetCache(int id, bool isCache);
-    static void Broadcast(int id, const std::any& msg);
+    static inline void Broadcast(int id, const std::any& msg);
     static bool HasEvent(int id);                                 // an entry exists, subscribers or not
 
     // Made on first use. A reset of the engine's world (FrameLoop::Reset) forgets every entry,
@@ -51,9 +51,29 @@ public:
     EventSystem();
 
 private:
-    void OnWorldReset() { m_CallbackMap.Clear(); }
+    void OnWorldReset() {
+        m_CallbackMap.Clear();
+        s_LastEntry = nullptr;
+    }
+    // The slow halves of Broadcast, out of line so the inlined hot path stays a few instructions.
+    EventObject* FindAndRemember(int id);                          // nullptr (and logs) if unknown
+    static void Queue(EventObject& entry, const std::any& msg);
 
     IntKeyMap<EventObject> m_CallbackMap;                          // entries keep their address
+    // The entry last broadcast to: a program tends to raise the same id again and again. Valid
+    // because entries never move and are only dropped all at once, which also forgets this.
+    // Static, so a repeated broadcast needs neither the instance nor its first-use check.
+    static inline int s_LastId = 0;
+    static inline EventObject* s_LastEntry = nullptr;
 };
+
+// Inline: a broadcast to the id just raised costs a compare and the subscribers' own calls.
+void EventSystem::Broadcast(int id, const std::any& msg) {
+    onBroadcastEvent.Invoke(id, msg);   // one load while nobody listens
+    EventObject* entry = (s_LastEntry != nullptr && s_LastId == id) ? s_LastEntry : instance().FindAndRemember(id);
+    if (entry == nullptr) [[unlikely]] return;
+    if (entry->isCache) [[unlikely]] return Queue(*entry, msg);
+    entry->callback.Invoke(msg);
+}
 
 }  // namespace Framework

@@ -83,8 +83,12 @@ public:
     // --- Subscription ----------------------------------------------------------------------
     void Subscribe(Handler handler) {
         if (!handler) return;
-        if (m_Depth > 0) m_Added.push_back(std::move(handler));   // the list must not move while it runs
-        else m_Handlers.push_back({std::move(handler)});
+        if (m_Depth > 0) {   // the list must not move while it runs
+            m_Added.push_back(std::move(handler));
+            m_Dirty = true;
+        } else {
+            m_Handlers.push_back({std::move(handler)});
+        }
     }
     void Unsubscribe(const Handler& handler) {   // removes the last matching entry
         for (size_t i = m_Added.size(); i-- > 0;) {
@@ -121,7 +125,11 @@ public:
     void Invoke(Args... args) {
         const size_t count = m_Handlers.size();
         ++m_Depth;
-        struct Guard { Event* e; ~Guard() { if (--e->m_Depth == 0) e->Settle(); } } guard{this};
+        // Settling only when something waits keeps a plain raise free of an out-of-line call.
+        struct Guard {
+            Event* e;
+            ~Guard() { if (--e->m_Depth == 0 && e->m_Dirty) e->Settle(); }
+        } guard{this};
         for (size_t i = 0; i < count; ++i) {
             if (!m_Handlers[i].removed) m_Handlers[i].handler(args...);
         }
@@ -143,7 +151,7 @@ private:
     std::vector<Slot> m_Handlers;
     std::vector<Handler> m_Added;   // subscribed during an invocation, in order
     int m_Depth = 0;
-    bool m_Dirty = false;
+    bool m_Dirty = false;   // something was added or removed during an invocation: Settle has work
 };
 
 // Multicast list that any thread may subscribe to and raise: the list is copy-on-write, and a

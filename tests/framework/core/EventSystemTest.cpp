@@ -4,6 +4,7 @@
 #include "tests/support/EngineTest.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using Framework::EventSystem;
@@ -123,9 +124,26 @@ TEST_F(EventSystemTest, GlobalListenerHearsEveryBroadcastFirst) {
 
 TEST_F(EventSystemTest, WorldResetForgetsEveryEntry) {
     EventSystem::Register(9, Note("a"));
+    EventSystem::Broadcast(9, 1);   // the id just raised is remembered; the reset must forget it too
     host.reset();
     host = std::make_unique<Engine::HeadlessHost>();
     EXPECT_FALSE(EventSystem::HasEvent(9));
+    EventSystem::Broadcast(9, 2);
+    EventSystem::Register(9, Note("b"));
+    EventSystem::Broadcast(9, 3);
+    EXPECT_EQ(heard, (Heard{"a:1", "b:3"}));
+}
+
+// Broadcasts switch between ids and reach ids unknown at an earlier broadcast.
+TEST_F(EventSystemTest, EachBroadcastReachesItsOwnIdWhateverWasRaisedBefore) {
+    EventSystem::Broadcast(3, 0);   // unknown yet: logged, and must not stick
+    EventSystem::Register(3, Note("c"));
+    EventSystem::Register(4, Note("d"));
+    for (const auto& [id, msg] : {std::pair{3, 1}, {3, 2}, {4, 3}, {3, 4}, {5, 5}, {4, 6}})
+        EventSystem::Broadcast(id, msg);
+    EXPECT_EQ(heard, (Heard{"c:1", "c:2", "d:3", "c:4", "d:6"}));
+    EXPECT_EQ(CountLogged("Can't find out event callback:3."), 1);
+    EXPECT_EQ(CountLogged("Can't find out event callback:5."), 1);
 }
 
 TEST_F(EventSystemTest, BroadcastToKnownIdsAllocatesNothing) {

@@ -109,6 +109,19 @@ TEST(EventTest, ChangesDuringAnInvocationApplyFromTheNextOne) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "late"), 0);
 }
 
+// An invocation that only adds (nothing removed) must still hand the additions over when it ends.
+TEST(EventTest, AHandlerAddedByAnInvocationThatRemovesNothingRunsNextTime) {
+    Event<> e;
+    int first = 0, added = 0;
+    e += [&] {
+        if (first++ == 0) e += [&] { ++added; };
+    };
+    e.Invoke();
+    e.Invoke();
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(e.Count(), 2u);
+}
+
 TEST(EventTest, ClearDuringAnInvocationSkipsTheRestAndAThrowLeavesTheEventUsable) {
     Event<> e;
     int after = 0;
