@@ -109,9 +109,10 @@ void BM_PlayLevel(benchmark::State& state) {
         PlayWorld world(static_cast<int>(state.range(0)));
         world.game->OnBegin();
         world.host.RunFor(0.6f);
-        std::vector<double> frames;
-        size_t allocations = 0;
         const int platforms = static_cast<int>(world.game->atCubePanels.size()) - 1;
+        std::vector<double> frames;
+        frames.reserve(static_cast<size_t>(platforms) * 90 + 600);   // its growth would count as the frames'
+        size_t allocations = 0;
         for (int hit = 1; hit <= platforms; ++hit) {
             world.Hit();   // the tap's own work belongs to the frame that receives it
             for (int f = 0; f < (hit == platforms ? 600 : 90); ++f) {

@@ -49,6 +49,12 @@ public:
     // Takes an object in use back: available again, switched off. Anything else is ignored.
     void Remove(T* obj);
 
+    // Room to book `count` objects at once, in use or available, without allocating; makes none.
+    void Reserve(size_t count) {
+        m_EnabledList.reserve(count);
+        m_DisabledPool.Reserve(count);
+    }
+
     // --- Queries ---------------------------------------------------------------------------
     std::vector<T*> GetAll() const;          // the objects in use, in the order handed out
     void GetAll(std::vector<T*>& out) const;  // the same, into `out` (cleared first)

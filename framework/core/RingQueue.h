@@ -46,14 +46,22 @@ public:
         m_Head = 0;
     }
 
+    // Room for at least `count` entries (a power of two), so pushes up to it allocate nothing.
+    void Reserve(size_t count) {
+        size_t size = m_Slots.empty() ? 8 : m_Slots.size();
+        while (size < count) size *= 2;
+        if (size > m_Slots.size()) Resize(size);
+    }
+
     // --- State -----------------------------------------------------------------------------
     bool Empty() const { return m_Count == 0; }
     size_t Size() const { return m_Count; }
     size_t Capacity() const { return m_Slots.size(); }
 
 private:
-    void Grow() {
-        std::vector<T> slots(m_Slots.empty() ? 8 : m_Slots.size() * 2);   // always a power of two
+    void Grow() { Resize(m_Slots.empty() ? 8 : m_Slots.size() * 2); }
+    void Resize(size_t size) {   // size is a power of two not below m_Count
+        std::vector<T> slots(size);
         for (size_t i = 0; i < m_Count; ++i) slots[i] = std::move(m_Slots[(m_Head + i) & (m_Slots.size() - 1)]);
         m_Slots = std::move(slots);
         m_Head = 0;

@@ -13,7 +13,9 @@ TimerSystem::TimerSystem()
                       timer->SetEnabled(true);
                   },
                   [](TimerObject* timer) { timer->SetEnabled(false); }),
-      m_StopHandler([this](TimerObject* timer) { OnTimerStop(timer); }) {}
+      m_StopHandler([this](TimerObject* timer) { OnTimerStop(timer); }) {
+    m_TimerPool.Reserve(kReservedTimers);
+}
 
 TimerObject* TimerSystem::Start(ObjectCallback timerCallback, bool pause, float time, float interval, int count, std::any arg) {
     if (!timerCallback) {

@@ -34,6 +34,7 @@ private:
     void ClearPool();
     void OnTimerStop(TimerObject* timer);   // a stopped timer goes back to the pool
 
+    static constexpr size_t kReservedTimers = 128;   // the pool's books hold this many timers without growing
     ObjectPool<TimerObject> m_TimerPool;
     Engine::Delegate<void(TimerObject*)> m_StopHandler;   // made once: subscribing a copy allocates nothing
 };

@@ -90,6 +90,11 @@ void GameManager::OnInit() {
     if (Camera* main = Camera::main()) myCameraController = main->GetComponent<CameraController>();
     if (!myCameraController) myCameraController = FindObjectOfType<CameraController>();
     OnInitObjectPool();
+    // Room for the largest level (45 platforms, up to 43 animals, bridge gaps of up to about
+    // twenty units), so a hit never grows the herd's books mid-play.
+    pathPos.Reserve(kMaxPathPoints);
+    followAnimals.reserve(kMaxAnimals);
+    preToFollowAnimals.reserve(kMaxAnimals);
     rockMaterial.clear();
     for (int i = 0; i < 3; ++i) rockMaterial.push_back(Resources::Load<Material>("rocks/" + std::to_string(i)));
     if (GameObject* original = Resources::Load<GameObject>("successPanel")) {

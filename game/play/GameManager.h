@@ -93,6 +93,10 @@ public:
     void OnSuccessAndMoveAnimal();
     void OnCameraSuccess();
 
+    // Capacities reserved at set-up: enough for the largest level.
+    static constexpr int kMaxAnimals = 64;
+    static constexpr int kMaxPathPoints = 1024;
+
     // Template path of each pool, in the order the pools are made.
     static constexpr std::string_view kTemplates[] = {"cubePanel", "bridge", "bridgered", "annulusQuad",
                                                       "rocks",     "plants", "animals",   "textEffect"};

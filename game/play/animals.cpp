@@ -17,6 +17,7 @@ BH_REGISTER_COMPONENT(animals, (void)r)
 void animals::Init(Transform* parent, Vector3 pos) {
     if (!myTransform) myTransform = transform();
     if (!myRigidbody) myRigidbody = GetComponent<Rigidbody>();
+    posPathsQueue.Reserve(kPathQueueReserve);   // first use only: the storage is kept across levels
     if (Rigidbody* body = myRigidbody.Get()) {
         body->SetUseGravity(false);
         body->SetVelocity(Vectors::zero);

@@ -16,6 +16,13 @@ int posPathList::IndexOf(const posPath* point) const {
     return -1;
 }
 
+void posPathList::Reserve(int count) {
+    const size_t n = static_cast<size_t>(count);
+    m_Order.reserve(n);
+    m_Records.reserve(n);
+    while (m_Records.size() < n) m_Records.push_back(std::make_unique<posPath>());
+}
+
 void posPathList::Clear() {
     m_Order.clear();
     m_Used = 0;

@@ -24,6 +24,7 @@ public:
     posPath* PushFront(const posPath& point);               // the new point 0
     int IndexOf(const posPath* point) const;                // -1 if absent
     void Clear();                                           // keeps the records for the next level
+    void Reserve(int count);                                // records for `count` points, made now
 
 private:
     std::vector<posPath*> m_Order;                          // oldest first: front insertion is a push_back

@@ -32,7 +32,9 @@ SoundManager::SoundManager()
           },
           [](SoundObject* player) { player->Stop(true); },
           [this](SoundObject* player) { player->onStopEvent.Subscribe(m_StopHandler); }, {}),
-      m_StopHandler(this, &SoundManager::OnPlayerStopped) {}
+      m_StopHandler(this, &SoundManager::OnPlayerStopped) {
+    m_SoundPool.Reserve(kReservedPlayers);
+}
 
 void SoundManager::OnPlayerStopped(SoundObject* player) { m_SoundPool.Remove(player); }
 

@@ -49,6 +49,7 @@ public:
 private:
     void OnPlayerStopped(SoundObject* player);
 
+    static constexpr size_t kReservedPlayers = 32;   // the pool's books hold this many players without growing
     Framework::ObjectPool<SoundObject> m_SoundPool;
     std::map<std::string, std::shared_ptr<Engine::AudioClip>> m_AllAudioClips;   // by resource path
     Engine::Ref<SoundObject> bgmSoundObject;   // the player of the last looping sound

@@ -36,6 +36,35 @@ TEST_F(SteadyFrameTest, PlayFramesAllocateNothing) {
     EXPECT_GT(rising->position().y, -0.8f) << "the platform has risen";
 }
 
+// The frames after every tap of level 45, once a first run of the same level has warmed the pools:
+// the path, the herd lists, each animal's queue and the timer books hold the largest level. The
+// tap itself is left out: the desktop stand-in of the phone records each vibration it is sent.
+TEST_F(SteadyFrameTest, HitsOfAWarmLargestLevelAllocateNothing) {
+    Start(45);
+    size_t counted = 0;
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) {
+            game->OnClearAllObjectPool();
+            game->atLevel = 45;
+            game->OnCreateLevel();
+        }
+        Begin();
+        const int platforms = static_cast<int>(game->atCubePanels.size()) - 1;
+        ASSERT_GT(platforms, 40);
+        for (int i = 1; i < platforms; ++i) {   // the last tap ends the level: not a play frame
+            Land(i, i % 2 == 0);
+            Testing::AllocationCounter allocations;
+            Step(90);
+            if (run == 1) {
+                EXPECT_EQ(allocations.count(), 0u) << "tap " << i;
+                ++counted;
+            }
+        }
+        ASSERT_EQ(game->atIndex, platforms - 1) << "every tap landed";
+    }
+    EXPECT_GT(counted, 40u);
+}
+
 // Pooled pieces with their colliders and bodies: they leave the physics world and re-enter it,
 // rescaled, in the step after the rebuild.
 TEST_F(SteadyFrameTest, AWarmLevelRebuildAllocatesNothing) {
