@@ -22,6 +22,23 @@ TEST(RingQueueTest, StaysFirstInFirstOutAcrossWrapAroundAndGrowth) {
     for (int i = 0; i < 36; ++i) EXPECT_EQ(out[static_cast<size_t>(i)], i);
 }
 
+// Reserving while the entries wrap keeps their order; pushes up to the reserved count never regrow.
+TEST(RingQueueTest, ReserveKeepsOrderAndRoomForTheCount) {
+    RingQueue<int> q;
+    int next = 0;
+    for (int i = 0; i < 8; ++i) q.Push(next++);
+    for (int i = 0; i < 5; ++i) q.Pop();
+    for (int i = 0; i < 4; ++i) q.Push(next++);   // 5..11, wrapped around the end of 8 slots
+    q.Reserve(40);
+    const size_t capacity = q.Capacity();
+    EXPECT_EQ(capacity, 64u);
+    q.Reserve(10);                                 // never shrinks
+    EXPECT_EQ(q.Capacity(), capacity);
+    while (q.Size() < 40) q.Push(next++);
+    EXPECT_EQ(q.Capacity(), capacity);
+    for (int expected = 5; !q.Empty(); ++expected) ASSERT_EQ(q.Pop(), expected);
+}
+
 TEST(RingQueueTest, PoppedAndClearedEntriesReleaseWhatTheyHold) {
     auto held = std::make_shared<int>(1);
     RingQueue<std::shared_ptr<int>> q;
