@@ -28,13 +28,7 @@ public:
     FieldValue Asset(const JsonReader& json, FieldKind kind) override {
         json.OnlyKeys({"asset"});
         const JsonReader pathReader = json["asset"];
-        const std::string path = pathReader.String();
-        std::vector<std::shared_ptr<Object>> found;
-        try {
-            found = detail::LoadAllOrThrow(path);
-        } catch (const AssetError& e) {
-            pathReader.Fail("the asset \"" + path + "\" cannot be loaded: " + e.what());
-        }
+        auto [path, found] = detail::LoadNamedOrFail(pathReader, "asset");
         for (const auto& a : found) {
             auto* t = dynamic_cast<TemplateAsset*>(a.get());
             if (kind == FieldKind::ObjectRef && t && t->root()) return {t->root()->id()};

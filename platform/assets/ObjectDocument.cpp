@@ -127,13 +127,7 @@ public:
         if (kind == FieldKind::ObjectRef) json.OnlyKeys({"asset", "component"});
         else json.OnlyKeys({"asset"});
         const JsonReader pathReader = json["asset"];
-        const std::string path = pathReader.String();
-        std::vector<std::shared_ptr<Object>> found;
-        try {
-            found = detail::LoadAllOrThrow(path);
-        } catch (const AssetError& e) {
-            pathReader.Fail("the asset " + Quote(path) + " cannot be loaded: " + e.what());
-        }
+        auto [path, found] = detail::LoadNamedOrFail(pathReader, "asset");
         if (found.empty()) pathReader.Fail("no asset " + Quote(path) + " in the resource folder");
 
         ObjectDocument::Target target;

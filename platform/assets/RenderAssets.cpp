@@ -20,13 +20,7 @@ std::string LastSegment(const std::string& path) {
 std::shared_ptr<Texture> TextureNamed(const JsonReader& json) {
     json.OnlyKeys({"asset"});
     const JsonReader pathReader = json["asset"];
-    const std::string path = pathReader.String();
-    std::vector<std::shared_ptr<Object>> found;
-    try {
-        found = detail::LoadAllOrThrow(path);
-    } catch (const AssetError& e) {
-        pathReader.Fail("the texture \"" + path + "\" cannot be loaded: " + e.what());
-    }
+    const auto [path, found] = detail::LoadNamedOrFail(pathReader, "texture");
     for (const auto& a : found)
         if (auto t = std::dynamic_pointer_cast<Texture>(a)) return t;
     pathReader.Fail("no texture \"" + path + "\" in the resource folder");

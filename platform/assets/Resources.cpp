@@ -3,6 +3,7 @@
 #include "platform/assets/DataAsset.h"
 #include "platform/assets/ObjectDocument.h"
 #include "platform/assets/RenderAssets.h"
+#include "platform/assets/JsonReader.h"
 #include "platform/assets/ResourceLoading.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/core/Application.h"
@@ -187,6 +188,16 @@ void ProcessPending() {
 }  // namespace
 
 std::vector<std::shared_ptr<Object>> detail::LoadAllOrThrow(std::string_view path) { return AssetsOf(LoadFound(path)); }
+
+detail::NamedAssets detail::LoadNamedOrFail(const JsonReader& pathReader, std::string_view kind) {
+    NamedAssets named{pathReader.String(), {}};
+    try {
+        named.found = LoadAllOrThrow(named.path);
+    } catch (const AssetError& e) {
+        pathReader.Fail("the " + std::string(kind) + " \"" + named.path + "\" cannot be loaded: " + e.what());
+    }
+    return named;
+}
 
 // --- Resources -------------------------------------------------------------------------------
 
