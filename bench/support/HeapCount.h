@@ -1,9 +1,11 @@
-// Heap allocations made on the calling thread, for benchmark counters. Linking this file replaces
-// operator new for the whole program; it is pulled in by the first call of ThreadAllocations().
+// Heap allocations made on the calling thread, for benchmark counters. The counting operator new is
+// the tests' (tests/support/AllocationCounter.cpp), linked into every benchmark program.
 #pragma once
+
+#include "tests/support/AllocationCounter.h"
 
 #include <cstddef>
 
 namespace Bench {
-size_t ThreadAllocations();
+inline size_t ThreadAllocations() { return Testing::ThreadAllocations(); }
 }
