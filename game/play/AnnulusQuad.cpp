@@ -29,11 +29,14 @@ void AnnulusQuad::InitAndBuild(float newRadius) {
     RebuildRingDataDotted();
 }
 
-void AnnulusQuad::RebuildRingDataDotted() {
+void AnnulusQuad::RebuildRingDataDotted() { RebuildRing(2); }   // every second segment: 30 dashes
+void AnnulusQuad::RebuildRingDataFull() { RebuildRing(1); }
+
+void AnnulusQuad::RebuildRing(int segmentStep) {
     if (!mesh) mesh = std::make_shared<Mesh>("annulusQuad");
     mesh->Clear();
     const int n = 360 / depth;
-    const int count = 3 * n;
+    const int count = 6 * ((n + segmentStep - 1) / segmentStep);
     Deg2Rad = 0.017453292f;
     radius1 = radius - width;
     if (static_cast<int>(vertices.size()) < count) vertices.assign(count, Vector3(0.f));
@@ -41,32 +44,7 @@ void AnnulusQuad::RebuildRingDataDotted() {
     if (static_cast<int>(uvs.size()) < count) uvs.assign(count, Vector2(0.f));
 
     int v = 0;
-    for (int k = 1; k < n; k += 2) {
-        const float a0 = static_cast<float>(depth * (k - 1));
-        const float a1 = static_cast<float>(depth * k);
-        vertices[v++] = GetPos(radius, a0);
-        vertices[v++] = GetPos(radius1, a0);
-        vertices[v++] = GetPos(radius, a1);
-        vertices[v++] = GetPos(radius, a1);
-        vertices[v++] = GetPos(radius1, a0);
-        vertices[v++] = GetPos(radius1, a1);
-    }
-    Upload(count);
-}
-
-void AnnulusQuad::RebuildRingDataFull() {
-    if (!mesh) mesh = std::make_shared<Mesh>("annulusQuad");
-    mesh->Clear();
-    const int n = 360 / depth;
-    const int count = 6 * n;
-    Deg2Rad = 0.017453292f;
-    radius1 = radius - width;
-    if (static_cast<int>(vertices.size()) < count) vertices.assign(count, Vector3(0.f));
-    if (static_cast<int>(indexes.size()) < count) indexes.assign(count, 0);
-    if (static_cast<int>(uvs.size()) < count) uvs.assign(count, Vector2(0.f));
-
-    int v = 0;
-    for (int k = 1; k <= n; ++k) {
+    for (int k = 1; k <= n; k += segmentStep) {
         const float a0 = static_cast<float>(depth * (k - 1));
         const float a1 = static_cast<float>(depth * k);
         vertices[v++] = GetPos(radius, a0);

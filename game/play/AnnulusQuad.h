@@ -33,6 +33,7 @@ public:
     Engine::Mesh* ringMesh() const { return mesh.get(); }
 
 private:
+    void RebuildRing(int segmentStep);                       // segments 1, 1 + step, ...: 6 vertices each
     void Upload(int vertexCount);                            // buffers to the mesh and the filter
 
     Engine::Ref<Engine::MeshFilter> _meshFilter;
