@@ -53,7 +53,6 @@ int main(int argc, char** argv) {
         return Fail("--screenshot needs rendering: use it with --offscreen or a window, not --headless");
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     if (options.seed) Engine::Random::InitState(*options.seed);
-    Engine::AudioSystem::Install();   // sources and clips work everywhere; only a window opens the device
 
     try {
         if (options.headless) {

@@ -22,9 +22,6 @@ std::vector<UIParticleRenderer*>& Enabled() {
     static std::vector<UIParticleRenderer*> list;
     return list;
 }
-
-// Just after the UI module draws the canvases (order 100).
-constexpr int kDrawOrder = 110;
 }  // namespace
 
 UIParticleRenderer::~UIParticleRenderer() { std::erase(Enabled(), this); }
@@ -36,7 +33,7 @@ void UIParticleRenderer::Awake() {
 
 void UIParticleRenderer::OnEnable() {
     static const bool installed = [] {
-        FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&UIParticleRenderer::DrawAll), kDrawOrder);
+        FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&UIParticleRenderer::DrawAll), HookOrder::UIParticles);
         return true;
     }();
     (void)installed;

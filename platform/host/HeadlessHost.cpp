@@ -3,8 +3,6 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
-#include "platform/effects/ParticleSystem.h"
-#include "platform/ui/UIRegistration.h"
 #include "platform/render/Graphics.h"
 
 #include <cmath>
@@ -13,11 +11,8 @@ namespace Engine {
 
 HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 
-HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
+HeadlessHost::HeadlessHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules}) {
     MainThread::Bind();
-    Graphics::Install();
-    ParticleSystem::RegisterType();
-    RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
     Screen::SetSize(m_Options.width, m_Options.height);

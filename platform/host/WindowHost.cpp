@@ -5,8 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
-#include "platform/effects/ParticleSystem.h"
-#include "platform/ui/UIRegistration.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/gl/GLBackend.h"
 
@@ -91,12 +89,9 @@ struct WindowHost::Impl {
     }
 };
 
-WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::make_unique<Impl>()) {
+WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules}), m(std::make_unique<Impl>()) {
     m->started = std::chrono::steady_clock::now();
     MainThread::Bind();
-    Graphics::Install();
-    ParticleSystem::RegisterType();
-    RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
     Application::ResetQuit();
