@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/ui/UIRegistration.h"
+#include "platform/assets/AssetBundle.h"
 #include "platform/render/Graphics.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@ HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
     MainThread::Bind();
     Graphics::Install();
+    AssetBundle::Install();
     ParticleSystem::RegisterType();
     RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();
@@ -25,6 +27,7 @@ HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
 }
 
 HeadlessHost::~HeadlessHost() {
+    AssetBundle::Shutdown();
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
 }

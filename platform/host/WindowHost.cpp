@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/ui/UIRegistration.h"
+#include "platform/assets/AssetBundle.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/gl/GLBackend.h"
 
@@ -95,6 +96,7 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::
     m->started = std::chrono::steady_clock::now();
     MainThread::Bind();
     Graphics::Install();
+    AssetBundle::Install();
     ParticleSystem::RegisterType();
     RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();
@@ -175,6 +177,7 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::
 }
 
 WindowHost::~WindowHost() {
+    AssetBundle::Shutdown();
     if (s_Current == this) s_Current = nullptr;
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
