@@ -42,7 +42,10 @@ endif()
 
 # Warnings for our own code only.
 add_library(bh_warnings INTERFACE)
-target_compile_options(bh_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wno-restrict)
+target_compile_options(bh_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(bh_warnings INTERFACE -Wno-restrict)
+endif()
 if(BH_WERROR)
   target_compile_options(bh_warnings INTERFACE -Werror)
 endif()
