@@ -12,6 +12,8 @@ find_package(Bullet REQUIRED)
 find_package(SDL2 REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+# Local HTTP servers of the tests and tools (loopback only); Debian builds it as a shared library.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # Dear ImGui with its back ends (one static archive); the OpenGL3 back end loads GL through dlopen.
 find_library(IMGUI_LIBRARY imgui REQUIRED)

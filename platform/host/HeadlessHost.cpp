@@ -3,6 +3,8 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
+#include "platform/net/Ping.h"
+#include "platform/net/WebRequest.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/ui/UIRegistration.h"
 #include "platform/render/Graphics.h"
@@ -16,6 +18,8 @@ HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
     MainThread::Bind();
     Graphics::Install();
+    WebRequest::Install();
+    Ping::Install();
     ParticleSystem::RegisterType();
     RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();

@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
+#include "platform/net/Ping.h"
+#include "platform/net/WebRequest.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/ui/UIRegistration.h"
 #include "platform/render/Graphics.h"
@@ -95,6 +97,8 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::
     m->started = std::chrono::steady_clock::now();
     MainThread::Bind();
     Graphics::Install();
+    WebRequest::Install();
+    Ping::Install();
     ParticleSystem::RegisterType();
     RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();

@@ -1,4 +1,5 @@
 // The profiler log reader on arbitrary bytes: it may reject them, never crash or over-read.
+// Links: platform_profiler
 #include "platform/profiler/ProfileFile.h"
 
 #include <cstddef>
