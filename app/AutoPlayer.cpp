@@ -22,6 +22,7 @@ AutoPlayer::Mode AutoPlayer::Mode::Parse(const std::string& text) {
     if (text == "perfect") m.kind = Kind::Perfect;
     else if (text == "good") m.kind = Kind::Good;
     else if (text == "random") m.kind = Kind::Random;
+    else if (text == "first") m.kind = Kind::First;
     else if (text.rfind("miss-at=", 0) == 0) {
         const std::string k = text.substr(8);
         auto [end, ec] = std::from_chars(k.data(), k.data() + k.size(), m.missAt);
@@ -29,7 +30,7 @@ AutoPlayer::Mode AutoPlayer::Mode::Parse(const std::string& text) {
             throw std::invalid_argument("--autoplay=miss-at=K: expected a tap number K of 1 or more, got \"" + k + "\"");
         m.kind = Kind::MissAt;
     } else {
-        throw std::invalid_argument("--autoplay: unknown mode \"" + text + "\" (perfect, good, miss-at=K or random)");
+        throw std::invalid_argument("--autoplay: unknown mode \"" + text + "\" (perfect, good, miss-at=K, random or first)");
     }
     return m;
 }
@@ -96,6 +97,7 @@ AutoPlayer::Aim AutoPlayer::NextAim() {
     switch (m_Mode.kind) {
     case Mode::Kind::Perfect: return Aim::Perfect;
     case Mode::Kind::Good: return Aim::Good;
+    case Mode::Kind::First: return Aim::First;
     case Mode::Kind::MissAt: return m_Taps + 1 == m_Mode.missAt ? Aim::Water : Aim::Perfect;
     case Mode::Kind::Random: {
         const int roll = std::uniform_int_distribution<int>(0, 99)(m_Random);
@@ -123,15 +125,24 @@ bool AutoPlayer::TipOverWater(const Game::GameManager& game) {
     return true;
 }
 
-bool AutoPlayer::WantsTap(const Game::GameManager& game, Aim aim) const {
-    if (aim == Aim::Water) return !game.isExact && TipOverWater(game);
-    // The next platform, not one further on that the tip may sweep over.
-    const int next = game.atIndex + 1;
+int AutoPlayer::TouchedIndex(const Game::GameManager& game) {
     const Transform* target = game.targetCubePanel.Get();
     const Game::cubePanel* touched = target ? target->gameObject()->GetComponentInParent<Game::cubePanel>(true) : nullptr;
-    const bool onNext = game.isExact && next < static_cast<int>(game.atCubePanels.size()) && touched &&
-                        touched == game.atCubePanels[static_cast<size_t>(next)].Get();
-    if (!onNext) return false;
+    if (!touched) return -1;
+    for (size_t i = 0; i < game.atCubePanels.size(); ++i)
+        if (game.atCubePanels[i].Get() == touched) return static_cast<int>(i);
+    return -1;
+}
+
+bool AutoPlayer::WantsTap(const Game::GameManager& game, Aim aim) const {
+    if (aim == Aim::Water) return !game.isExact && TipOverWater(game);
+    const int touched = game.isExact ? TouchedIndex(game) : -1;
+    // Any platform further on than the next is taken at once; the next one only once a whole
+    // turn has shown no such chance, so every level still ends.
+    if (aim == Aim::First)
+        return touched > game.atIndex + 1 || (touched == game.atIndex + 1 && Time::unscaledTime() - m_AimSince >= kOneTurn);
+    // The next platform, not one further on that the tip may sweep over.
+    if (touched != game.atIndex + 1) return false;
     const bool patient = Time::unscaledTime() - m_AimSince < kAimPatience;
     if (aim == Aim::Perfect) return game.isPerfect || !patient;
     return !game.isPerfect || !patient;

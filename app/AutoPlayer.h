@@ -9,6 +9,9 @@
 //   miss-at=K   as perfect, but tap over the water at the K-th tap of each level
 //   random      each tap perfect, good or over the water (60 / 30 / 10 in a hundred), drawn from
 //               its own generator so the game's draws stay as they would be
+//   first       an impatient player who skips where it can: tap as soon as the tip is over a
+//               platform further on than the next; the next one only after a whole turn of the
+//               bridge has passed without such a chance
 #pragma once
 
 #include "platform/math/Vector.h"
@@ -28,15 +31,16 @@ class PlayWatch;
 
 class AutoPlayer {
 public:
-    enum class Aim { Perfect, Good, Water };
+    enum class Aim { Perfect, Good, Water, First };
     struct Mode {
-        enum class Kind { Perfect, Good, MissAt, Random } kind = Kind::Perfect;
+        enum class Kind { Perfect, Good, MissAt, Random, First } kind = Kind::Perfect;
         int missAt = 0;                                   // MissAt: the tap of each level that misses
         static Mode Parse(const std::string& text);       // throws std::invalid_argument naming the mode
     };
 
     static constexpr float kResultReadSeconds = 3.f;      // from the result screen opening to the press
     static constexpr float kAimPatience = 5.f;            // two turns of the bridge; then any landing will do
+    static constexpr float kOneTurn = 2.5f;               // of the red bridge
 
     AutoPlayer(Mode mode, uint32_t seed, PlayWatch& watch, std::optional<int> levels);
 
@@ -52,6 +56,7 @@ private:
     Aim NextAim();
     bool WantsTap(const Game::GameManager& game, Aim aim) const;
     static bool TipOverWater(const Game::GameManager& game);   // clear of every platform near the player
+    static int TouchedIndex(const Game::GameManager& game);    // of the platform the tip last entered, -1 if none
 
     Mode m_Mode;
     std::mt19937 m_Random;

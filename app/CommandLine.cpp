@@ -27,7 +27,7 @@ const char* CommandLine::Usage() {
            "  --level N             start at level N\n"
            "  --fixed-dt S          game clock step per frame (headless default 1/60)\n"
            "  --frames N            stop after N frames\n"
-           "  --autoplay[=MODE]     the built-in player: perfect | good | miss-at=K | random\n"
+           "  --autoplay[=MODE]     the built-in player: perfect | good | miss-at=K | random | first\n"
            "  --levels N            with --autoplay: stop after N finished levels\n"
            "  --script FILE         timed input, one line each\n"
            "  --report FILE         JSON report of the run\n"

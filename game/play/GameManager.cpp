@@ -344,9 +344,13 @@ void GameManager::OnHit(int targetIndex) {
     atIndex = targetIndex;
     for (int i = std::min(old, atIndex); i <= std::max(old, atIndex); ++i)
         if (cubePanel* p = atCubePanels[i].Get()) p->OnCloseCollide();
+    // Every platform up to two ahead of the player stands risen: up to two ahead of the old place
+    // rose before, so the rest rise now. One step raises just the platform two ahead; a landing
+    // that skipped one also raises the platform right after the new place, which would otherwise
+    // stay under water where the tip can never reach it. The success platform never rises so.
     const int count = static_cast<int>(atCubePanels.size());
-    if (atIndex + 2 < count - 1)
-        if (cubePanel* p = atCubePanels[atIndex + 2].Get()) p->OnMoveUp();
+    for (int i = std::max(old + 3, atIndex + 1); i <= atIndex + 2 && i < count - 1; ++i)
+        if (cubePanel* p = atCubePanels[i].Get()) p->OnMoveUp();
 
     OnAnimalQueue(added);
 

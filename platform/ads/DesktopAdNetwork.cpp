@@ -1,21 +1,18 @@
+// The desktop ad network's simulation: loads that fill or fail, cards, the banner and its refresh.
 #include "platform/ads/DesktopAdNetwork.h"
+#include "platform/ads/AdCallLog.h"
 #include "platform/ads/AdScreen.h"
+#include "platform/ads/CallbackThread.h"
 #include "platform/core/Application.h"
-#include "platform/core/File.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
-#include <asio/executor_work_guard.hpp>
-#include <asio/io_context.hpp>
-#include <asio/post.hpp>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <cmath>
-#include <functional>
-#include <future>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -24,51 +21,7 @@ namespace Engine {
 
 namespace {
 
-using Job = std::function<void()>;
-
-// The network's own thread. Run hands it one frame's callbacks and returns once they have run;
-// Post hands them over and returns at once.
-class CallbackThread {
-public:
-    CallbackThread() : m_Guard(asio::make_work_guard(m_Context)), m_Thread([this] { m_Context.run(); }) {}
-    ~CallbackThread() {
-        m_Guard.reset();
-        m_Context.stop();
-        m_Thread.join();
-    }
-    std::thread::id id() const { return m_Thread.get_id(); }
-
-    void Post(std::vector<Job> jobs) {
-        asio::post(m_Context, [jobs = std::move(jobs)]() mutable { RunAll(jobs); });
-    }
-
-    void Run(std::vector<Job>& jobs) {
-        std::promise<void> done;
-        std::future<void> finished = done.get_future();
-        asio::post(m_Context, [&jobs, &done] {
-            RunAll(jobs);
-            done.set_value();
-        });
-        finished.wait();
-    }
-
-private:
-    static void RunAll(std::vector<Job>& jobs) {
-        for (Job& job : jobs) {
-            try {
-                job();
-            } catch (const std::exception& e) {   // a listener's fault must not end the network's thread
-                Debug::LogException(e);
-            } catch (...) {
-                Debug::LogError("An ad listener threw something that is not an exception");
-            }
-        }
-    }
-
-    asio::io_context m_Context;
-    asio::executor_work_guard<asio::io_context::executor_type> m_Guard;
-    std::thread m_Thread;
-};
+using Job = CallbackThread::Job;
 
 nlohmann::ordered_json PairsJson(const AdPairs& pairs) {
     nlohmann::ordered_json o = nlohmann::ordered_json::object();
@@ -125,7 +78,7 @@ struct DesktopAdNetwork::Impl {
     uint64_t hook = 0;
     Delegate<void()> onReset;
     Delegate<void()> onClose, onClick, onBannerClick, onBannerClose;
-    bool logFailed = false;
+    AdCallLog log;
 
     // --- Callbacks --------------------------------------------------------------------------
     template <class L, class F>
@@ -144,21 +97,6 @@ struct DesktopAdNetwork::Impl {
         std::swap(outbox, sending);
         thread->Run(sending);
         sending.clear();
-    }
-
-    // --- The call log -----------------------------------------------------------------------
-    void Record(std::string_view call, std::string_view placement = {}, nlohmann::ordered_json details = nullptr) {
-        nlohmann::ordered_json line = {{"frame", Time::frameCount()}, {"time", Time::unscaledTime()}, {"call", call}};
-        if (!placement.empty()) line["placement"] = placement;
-        if (!details.is_null())
-            for (auto& [key, value] : details.items()) line[key] = value;
-        try {
-            File::Append(Application::persistentDataPath() + "/" + std::string(callLogName), line.dump() + "\n");
-            logFailed = false;
-        } catch (const std::exception& e) {
-            if (!logFailed) Debug::LogError(fmt::format("Ad calls are not recorded: {0}", e.what()));
-            logFailed = true;
-        }
     }
 
     // --- Loads ------------------------------------------------------------------------------
@@ -182,7 +120,7 @@ struct DesktopAdNetwork::Impl {
     }
 
     void Load(AdKind kind, std::string_view call, std::string_view placement, const AdPairs& extras) {
-        Record(call, placement, {{"extras", PairsJson(extras)}});
+        log.Record(call, placement, {{"extras", PairsJson(extras)}});
         ++counts[Index(kind)].loads;
         if (!initialised) return Fail(kind, std::string(placement), kNotInitialisedCode, "SDK is not initialised");
         if (placement.empty()) return Fail(kind, std::string(placement), kNoPlacementCode, "placement id is empty");
@@ -396,12 +334,12 @@ DesktopAdNetwork::~DesktopAdNetwork() {
 
 // --- Set-up ----------------------------------------------------------------------------------
 
-void DesktopAdNetwork::SetChannel(std::string_view channel) { m->Record("SetChannel", {}, {{"channel", channel}}); }
-void DesktopAdNetwork::SetCustomMap(const AdPairs& map) { m->Record("SetCustomMap", {}, {{"map", PairsJson(map)}}); }
-void DesktopAdNetwork::SetLogDebug(bool enabled) { m->Record("SetLogDebug", {}, {{"enabled", enabled}}); }
+void DesktopAdNetwork::SetChannel(std::string_view channel) { m->log.Record("SetChannel", {}, {{"channel", channel}}); }
+void DesktopAdNetwork::SetCustomMap(const AdPairs& map) { m->log.Record("SetCustomMap", {}, {{"map", PairsJson(map)}}); }
+void DesktopAdNetwork::SetLogDebug(bool enabled) { m->log.Record("SetLogDebug", {}, {{"enabled", enabled}}); }
 
 void DesktopAdNetwork::Init(std::string_view appId, std::string_view appKey, std::shared_ptr<IAdInitListener> listener) {
-    m->Record("Init", {}, {{"appId", appId}, {"appKey", appKey}});
+    m->log.Record("Init", {}, {{"appId", appId}, {"appKey", appKey}});
     m->settings = AdNetworkSettings::Read(Application::persistentDataPath() + "/" + std::string(AdNetworkSettings::fileName));
     m->random.seed(m->settings.seed);
     m->initListener = std::move(listener);
@@ -421,7 +359,7 @@ void DesktopAdNetwork::AddRewardedVideoSettings(std::string_view placement, cons
         if (parsed.is_discarded()) Debug::LogWarning(fmt::format("Ad network settings for network {0} are not JSON: {1}", network, json));
         networks[network] = parsed.is_discarded() ? nlohmann::ordered_json(json) : parsed;
     }
-    m->Record("AddRewardedVideoSettings", placement, {{"settings", networks}});
+    m->log.Record("AddRewardedVideoSettings", placement, {{"settings", networks}});
 }
 
 void DesktopAdNetwork::LoadRewardedVideo(std::string_view placement, const AdPairs& extras) {
@@ -434,7 +372,7 @@ bool DesktopAdNetwork::HasRewardedVideoReady(std::string_view placement) const {
 }
 
 void DesktopAdNetwork::ShowRewardedVideo(std::string_view placement) {
-    m->Record("ShowRewardedVideo", placement);
+    m->log.Record("ShowRewardedVideo", placement);
     Impl::Slot* slot = m->Find(AdKind::RewardedVideo, placement);
     const std::string id(placement);
     if (!slot || !slot->ready || m->card.active) {
@@ -462,7 +400,7 @@ bool DesktopAdNetwork::HasInterstitialReady(std::string_view placement) const {
 }
 
 void DesktopAdNetwork::ShowInterstitial(std::string_view placement) {
-    m->Record("ShowInterstitial", placement);
+    m->log.Record("ShowInterstitial", placement);
     Impl::Slot* slot = m->Find(AdKind::Interstitial, placement);
     const std::string id(placement);
     if (!slot || !slot->ready || m->card.active) {
@@ -484,7 +422,7 @@ void DesktopAdNetwork::LoadBanner(std::string_view placement, const AdPairs& ext
 }
 
 void DesktopAdNetwork::ShowBanner(std::string_view placement, const AdRect& rect) {
-    m->Record("ShowBanner", placement, {{"rect", {rect.x, rect.y, rect.width, rect.height}}});
+    m->log.Record("ShowBanner", placement, {{"rect", {rect.x, rect.y, rect.width, rect.height}}});
     Impl::Banner& b = m->bannerState;
     if (b.placement != placement) b = {std::string(placement)};
     b.rect = rect;
@@ -499,7 +437,7 @@ void DesktopAdNetwork::ShowBanner(std::string_view placement) {
 }
 
 void DesktopAdNetwork::HideBanner(std::string_view placement) {
-    m->Record("HideBanner", placement);
+    m->log.Record("HideBanner", placement);
     Impl::Banner& b = m->bannerState;
     if (b.placement != placement || !b.shown) return;
     b.shown = false;

@@ -32,7 +32,10 @@ inline constexpr int Default = 0;           // the one hook of a stage that need
 inline constexpr int InputDevices = -100;   // queued key, mouse and touch events become this frame's input
 inline constexpr int UIEvents = 100;        // root canvases take the screen size; pointers become UI events
 inline constexpr int AdNetwork = 200;       // the desktop ad network's timers and callbacks, after the UI's presses
+inline constexpr int WebRequests = 500;     // the web-request pump: what finished is seen by this frame's Update
+inline constexpr int Pings = 501;           // pings that answered or timed out finish
 inline constexpr int AssetLoads = 1000;     // asynchronous resource loads that finished complete
+inline constexpr int BundleLoads = 1001;    // the main-thread steps of asset-bundle loads read on the load thread
 
 // FrameStage::Render
 inline constexpr int Scene3D = 0;           // cameras draw the 3D scene

@@ -14,8 +14,11 @@ struct Table {
     std::vector<uint32_t> free;
     size_t live = 0;
 };
+// Never destroyed: objects held by function statics (the shared primitive meshes, default materials,
+// fonts) unregister when the process exits, in whatever order the statics go, so the table must
+// outlive every one of them. Still reachable through this reference, so no leak checker reports it.
 Table& T() {
-    static Table t;
+    static Table& t = *new Table;
     return t;
 }
 }  // namespace

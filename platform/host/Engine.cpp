@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/input/Input.h"
+#include "platform/net/NetModule.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Graphics.h"
 #include "platform/tween/Tweens.h"
@@ -20,8 +21,8 @@ namespace {
 
 // The start-up order: a module comes after every module it needs.
 std::vector<const Module*> EngineModules() {
-    return {&CoreModule(),   &InputModule(),     &RenderModule(), &AssetsModule(), &EffectsModule(), &TweenModule(),
-            &PhysicsModule(), &AnimationModule(), &AudioModule(),  &UIModule(),     &AdsModule()};
+    return {&CoreModule(),    &InputModule(),   &RenderModule(),    &AssetsModule(), &NetModule(), &EffectsModule(),
+            &TweenModule(),   &PhysicsModule(), &AnimationModule(), &AudioModule(),  &UIModule(),  &AdsModule()};
 }
 
 struct Installed {

@@ -4,7 +4,7 @@
 //
 // Start installs the engine's modules in this order, each after every module it needs (a module
 // out of order is an error at start, not a silent fault):
-//   core → input → render → assets → effects → tween → physics → animation → audio → ui → ads
+//   core → input → render → assets → net → effects → tween → physics → animation → audio → ui → ads
 // then the modules handed in (framework, game) in the order given. Shutdown takes them out in
 // reverse. Starts nest: the outermost Shutdown shuts down. Main thread only.
 #pragma once

@@ -5,13 +5,17 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <variant>
 
@@ -27,6 +31,8 @@ struct Store {
     std::string folder;                  // the folder the values were read from; empty: not read yet
     bool unsaved = false;                // the last write failed
     bool failureReported = false;        // one error line per run of failed writes
+    bool fileUnreadable = false;         // the file is there but cannot be read: never written over
+    std::set<std::string, std::less<>> kindWarned;   // keys read as another kind, warned about once
 };
 
 Store& S() {
@@ -36,8 +42,30 @@ Store& S() {
 
 std::string PathIn(const std::string& folder) { return folder + "/prefs.json"; }
 
-// Parses the file's text into values; false (with the reason) if any of it is not ours.
-bool Parse(const std::string& text, std::map<std::string, Value, std::less<>>& out, std::string& reason) {
+std::string Quote(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+// The value a stored JSON value gives, or why it cannot be one of ours.
+std::variant<Value, std::string> ValueOf(const nlohmann::json& v) {
+    if (v.is_number_integer()) {
+        const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                                 : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                                       v.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) return std::string("an integer out of range");
+        return Value(static_cast<int>(v.get<int64_t>()));
+    }
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::string("a number beyond the range of a float");
+        return Value(static_cast<float>(d));
+    }
+    if (v.is_string()) return Value(v.get<std::string>());
+    const char* kind = v.is_object() ? "an object" : v.is_array() ? "a list" : v.is_boolean() ? "a boolean" : "null";
+    return std::string(kind) + ", not a number or a string";
+}
+
+// Parses the file's text into values. False (with the reason) if the file as a whole is not ours;
+// a single value of another kind is left out with a warning and the rest is kept.
+bool Parse(const std::string& text, const std::string& path, std::map<std::string, Value, std::less<>>& out, std::string& reason) {
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         reason = "not valid JSON";
@@ -48,25 +76,11 @@ bool Parse(const std::string& text, std::map<std::string, Value, std::less<>>& o
         return false;
     }
     for (const auto& [key, v] : doc.items()) {
-        if (v.is_number_integer()) {
-            const auto n = v.get<int64_t>();
-            if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
-                reason = "the integer of \"" + key + "\" is out of range";
-                return false;
-            }
-            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-                reason = "the integer of \"" + key + "\" is out of range";
-                return false;
-            }
-            out.emplace(key, static_cast<int>(n));
-        } else if (v.is_number_float()) {
-            out.emplace(key, static_cast<float>(v.get<double>()));
-        } else if (v.is_string()) {
-            out.emplace(key, v.get<std::string>());
-        } else {
-            reason = "\"" + key + "\" holds a " + std::string(v.type_name()) + ", not a number or a string";
-            return false;
-        }
+        auto value = ValueOf(v);
+        if (auto* why = std::get_if<std::string>(&value))
+            Debug::LogWarning("Preferences file " + path + ": " + Quote(key) + " holds " + *why + "; that value is left out.");
+        else
+            out.emplace(key, std::get<Value>(std::move(value)));
     }
     return true;
 }
@@ -92,24 +106,46 @@ void SetAside(const std::string& path, const std::string& reason) {
     }
 }
 
+// The whole file, or nothing (with the reason) if it cannot be read.
+std::optional<std::string> ReadFile(const std::string& path, std::string& reason) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        reason = "not a regular file";
+        return std::nullopt;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        reason = errno ? std::strerror(errno) : "read failed";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
 void Load(Store& s, const std::string& folder) {
     s.values.clear();
     s.folder = folder;
     s.unsaved = false;
     s.failureReported = false;
+    s.fileUnreadable = false;
+    s.kindWarned.clear();
     const std::string path = PathIn(folder);
     std::error_code ec;
-    if (!fs::exists(path, ec)) return;   // first run: nothing stored yet
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        SetAside(path, std::string("unreadable: ") + std::strerror(errno));
+    if (!fs::exists(fs::symlink_status(path, ec))) return;   // first run: nothing stored yet
+    std::string reason;
+    const std::optional<std::string> text = ReadFile(path, reason);
+    if (!text) {
+        // Not corrupt, only out of reach (permissions, a folder in its place): what it holds may be
+        // fine, so it is neither set aside nor written over.
+        s.fileUnreadable = true;
+        Debug::LogWarning("Preferences file " + path + " cannot be read (" + reason +
+                          "); it is left as it is and this run's values are kept in memory only.");
         return;
     }
     std::map<std::string, Value, std::less<>> values;
-    std::string reason;
-    if (!Parse(text.str(), values, reason)) {
+    if (!Parse(*text, path, values, reason)) {
         SetAside(path, reason);
         return;
     }
@@ -137,12 +173,18 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
-// Temporary file, flushed to the disk, renamed over the old one, then the folder flushed too.
+// Temporary file, flushed to the disk, renamed over the old one, then the folder flushed too. The
+// temporary name is unique to this write, so processes sharing the folder never write into one
+// another's temporary file: each rename brings in one whole file and the last one wins.
 bool WriteFile(const std::string& path, const std::string& data, std::string& error) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    std::string temp = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0 || ::fchmod(fd, 0644) != 0) {
         error = std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+        }
         return false;
     }
     const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
@@ -162,6 +204,10 @@ bool WriteFile(const std::string& path, const std::string& data, std::string& er
 }
 
 void Write(Store& s) {
+    if (s.fileUnreadable) {   // the file that could not be read is not replaced; the values live in memory
+        s.unsaved = true;
+        return;
+    }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : s.values) {
         std::visit([&, &k = key](const auto& v) {
@@ -198,10 +244,25 @@ void Set(std::string_view key, T value) {
 }
 
 template <class T>
+constexpr const char* KindName() {
+    if constexpr (std::is_same_v<T, int>) return "an integer";
+    else if constexpr (std::is_same_v<T, float>) return "a float";
+    else return "a string";
+}
+
+// A key of another kind reads as absent, with one warning per key and load, so a stored value the
+// game cannot use (a level written as "7") does not pass without a word.
+template <class T>
 const T* Find(std::string_view key) {
     Store& s = Current();
     auto it = s.values.find(key);
-    return it == s.values.end() ? nullptr : std::get_if<T>(&it->second);
+    if (it == s.values.end()) return nullptr;
+    const T* value = std::get_if<T>(&it->second);
+    if (!value && s.kindWarned.insert(std::string(key)).second) {
+        const char* held = std::visit([](const auto& v) { return KindName<std::decay_t<decltype(v)>>(); }, it->second);
+        Debug::LogWarning("Preference " + Quote(key) + " holds " + held + ", not " + KindName<T>() + "; it reads as absent.");
+    }
+    return value;
 }
 }  // namespace
 
@@ -226,7 +287,13 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) { Set<int>(key, value); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Set<float>(key, value); }
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {   // JSON has no such number: the file would not read back
+        Debug::LogError("PlayerPrefs.SetFloat: " + Quote(key) + " cannot store " + std::to_string(value) + "; the stored value is kept.");
+        return;
+    }
+    Set<float>(key, value);
+}
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set<std::string>(key, std::string(value)); }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {

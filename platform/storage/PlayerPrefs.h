@@ -1,9 +1,13 @@
 // Persistent preferences: integers, floats and strings by key, kept in one JSON file in the
-// persistent data folder. Every change is written at once and atomically (temporary file, flush,
-// fsync, rename), so a crash leaves either the old file or the new one, never half of one.
-// A corrupt or unreadable file is set aside (renamed with a ".corrupt" suffix) with one warning and
-// play starts from the defaults; a folder that cannot be written gets one error line and the values
-// live on in memory. Main thread only.
+// persistent data folder. Every change is written at once and atomically (a temporary file of its
+// own, flush, fsync, rename), so a crash leaves either the old file or the new one, never half of
+// one, and processes sharing the folder each write whole files (the last one wins).
+// A corrupt file (not JSON, not an object) is set aside (renamed with a ".corrupt" suffix) with one
+// warning and play starts from the defaults; a single value of another kind (true, null, a list, a
+// number out of range) is left out with a warning naming it and the rest is kept. A file that cannot
+// be read (permissions, a folder in its place) is left alone: one warning, and the run's values live
+// in memory only. A folder that cannot be written gets one error line and the values live on in
+// memory. Main thread only.
 #pragma once
 
 #include <string>
@@ -21,7 +25,7 @@ public:
 
     // --- Changing: each change that alters a value is written to the file ----------------------
     static void SetInt(std::string_view key, int value);
-    static void SetFloat(std::string_view key, float value);
+    static void SetFloat(std::string_view key, float value);   // NaN or infinity: an error line, the old value kept
     static void SetString(std::string_view key, std::string_view value);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();

@@ -68,7 +68,51 @@ TEST_F(GameRunTest, PerfectPlayerWinsEveryLevelWithCountersThatAgree) {
     EXPECT_GT(cpu["median"].get<double>(), 0.0);
     EXPECT_LE(cpu["median"].get<double>(), cpu["p99"].get<double>());
     EXPECT_LE(cpu["p99"].get<double>(), cpu["max"].get<double>());
+    const json& whole = report["frameMs"];   // the simulation and everything else of the frame
+    EXPECT_GE(whole["median"].get<double>(), cpu["median"].get<double>());
+    EXPECT_LE(whole["p99"].get<double>(), whole["max"].get<double>());
+    const json& heap = report["allocations"];   // the program counts its own
+    EXPECT_LE(heap["perFrameMedian"].get<double>(), heap["perFrameMax"].get<double>());
+    EXPECT_LE(heap["perFrameMax"].get<uint64_t>(), heap["total"].get<uint64_t>());
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)   // sanitizers keep their own operator new
+    EXPECT_GT(heap["total"].get<uint64_t>(), 0u) << "a run of levels that allocates nothing: the counter is not linked";
+#endif
 }
+
+// The impatient player takes a platform further on than the next wherever the turning tip offers
+// one: every level it starts must still end, and soon. A landing that skipped a platform and left
+// the next one under water would leave the tip nothing to reach, and the level would run on.
+struct Stretch { int from, to; };
+class ImpatientRunTest : public GameRunTest, public ::testing::WithParamInterface<Stretch> {};
+
+TEST_P(ImpatientRunTest, EveryLevelEndsInBoundedTime) {
+    const Stretch s = GetParam();
+    const auto bound = [](int level) { return 6.0 * (std::min(level + 5, 45) + 1) + 30.0; };   // per platform, then the win
+    double allowed = 0;
+    for (int level = s.from; level <= s.to; ++level) allowed += bound(level);
+    const int levels = s.to - s.from + 1;
+    const json report = Play("--autoplay=first --seed 1 --level " + std::to_string(s.from) + " --levels " + std::to_string(levels) +
+                             " --frames " + std::to_string(static_cast<int>(allowed * 60.0)));
+    ASSERT_EQ(report["levels"].size(), static_cast<size_t>(levels));
+    int expected = s.from, skipping = 0;
+    for (const json& l : report["levels"]) {
+        SCOPED_TRACE("level " + l["level"].dump());
+        EXPECT_EQ(l["level"], expected);
+        EXPECT_TRUE(l["finished"]) << "the level never ended";
+        EXPECT_LE(l["seconds"].get<double>(), bound(expected));
+        if (l["won"]) {
+            ++expected;
+            const int landings = l["perfectCount"].get<int>() + l["goodCount"].get<int>();
+            EXPECT_LE(landings, l["cubePlatforms"].get<int>());
+            if (landings < l["cubePlatforms"].get<int>()) ++skipping;
+        }
+    }
+    EXPECT_GT(skipping, 0) << "no landing skipped a platform: the run shows nothing of the case";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels15To30, ImpatientRunTest,
+                         ::testing::Values(Stretch{15, 18}, Stretch{19, 22}, Stretch{23, 26}, Stretch{27, 30}),
+                         [](const auto& info) { return std::to_string(info.param.from) + "to" + std::to_string(info.param.to); });
 
 TEST_F(GameRunTest, MissAtThreeFailsLevelOneAtTheThirdTap) {
     const json report = Play("--autoplay=miss-at=3 --levels 1 --seed 3");
@@ -179,7 +223,7 @@ TEST_F(GameRunTest, TheSameSeedGivesTheSameRun) {
                                    " --dump-level " + fresh.File("d.json"));
         EXPECT_EQ(code, 0) << fresh.output;
         json report = json::parse(fresh.Read("r.json"));
-        report.erase("frameCpuMs");   // wall-clock figures
+        for (const char* measured : {"frameCpuMs", "frameMs", "allocations"}) report.erase(measured);   // figures of this machine
         return json{{"report", report}, {"dump", json::parse(fresh.Read("d.json"))}};
     };
     const json first = once("11");

@@ -134,6 +134,29 @@ TEST_F(TapTest, TheTurningTipReportsThePlatformItSweepsOver) {
     EXPECT_EQ(game->combCount, -1);
 }
 
+TEST_F(TapTest, ALandingThatSkipsAPlatformRaisesTheOnesAheadAndTheNextCanBeHit) {
+    Start(5);   // ten cube platforms, so the rises stop short of the end
+    Begin();
+    ASSERT_GE(game->atCubePanels.size(), 8u);
+    const auto height = [&](int i) { return game->atCubePanels[i]->transform()->position().y; };
+    // The tip swept over platform 1 onto platform 2.
+    Land(2);
+    EXPECT_EQ(game->atIndex, 2);
+    RunFor(0.6f);
+    for (int i = 0; i <= 4; ++i) EXPECT_NEAR(height(i), -0.6f, 0.11f) << "platform " << i << " up to two ahead stands risen";
+    EXPECT_FLOAT_EQ(height(5), -5.f);
+    // The turning tip now reaches platform 3, and a tap there lands.
+    ASSERT_TRUE(host->RunUntil([&] { return game->isExact; }, 400)) << "the tip never touched the next platform";
+    EXPECT_EQ(game->targetCubePanel, game->atCubePanels[3]->transform());
+    game->OnCheckNextPanel();
+    EXPECT_FALSE(game->isGameOver);
+    EXPECT_EQ(game->atIndex, 3);
+    EXPECT_EQ(game->passCubeCount, 2);
+    RunFor(0.6f);
+    EXPECT_NEAR(height(5), -0.6f, 0.11f) << "one step on raises just the platform two ahead";
+    EXPECT_FLOAT_EQ(height(6), -5.f);
+}
+
 // The laid bridge's yaw picks the next red bridge's turn: below 270 clockwise-negative, else positive.
 struct YawCase { float yaw; float direction; };
 class NextBridgeDirectionTest : public TapTest, public ::testing::WithParamInterface<YawCase> {};

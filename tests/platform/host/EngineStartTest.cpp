@@ -46,7 +46,7 @@ TEST(EngineStartTest, AHostStartsTheEngineModulesInTheWrittenOrderAndStopsThemWh
     {
         HeadlessHost host;
         EXPECT_TRUE(started());
-        EXPECT_THAT(startedModules(), ElementsAre("core", "input", "render", "assets", "effects", "tween", "physics", "animation",
+        EXPECT_THAT(startedModules(), ElementsAre("core", "input", "render", "assets", "net", "effects", "tween", "physics", "animation",
                                                   "audio", "ui", "ads"));
     }
     EXPECT_FALSE(started());

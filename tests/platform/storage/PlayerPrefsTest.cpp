@@ -3,6 +3,8 @@
 #include "tests/support/EngineTest.h"
 
 #include <csignal>
+#include <functional>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,10 +88,11 @@ TEST_F(PlayerPrefsTest, ValuesSurviveARestart) {
     EXPECT_EQ(PlayerPrefs::GetInt("atLevel"), 7);
     EXPECT_EQ(PlayerPrefs::GetInt("isOpenSound", 1), 0);
     EXPECT_EQ(PlayerPrefs::GetFloat("whole"), 2.f);
-    EXPECT_EQ(PlayerPrefs::GetInt("whole", -1), -1);
     EXPECT_EQ(PlayerPrefs::GetString("Cache_ab12"), "3");
     EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
     EXPECT_EQ(Warnings() + Errors(), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("whole", -1), -1);
+    EXPECT_EQ(Warnings(), 1) << "a float read as an integer is named";
 }
 
 TEST_F(PlayerPrefsTest, FollowsTheDataFolder) {
@@ -114,7 +117,8 @@ TEST_F(PlayerPrefsTest, AChangeReplacesTheFileRatherThanRewritingIt) {
     PlayerPrefs::SetInt("atLevel", 2);
     EXPECT_EQ(Read(snapshot), before);
     EXPECT_NE(Read(File()), before);
-    EXPECT_FALSE(fs::exists(File() + ".tmp"));
+    for (const auto& entry : fs::directory_iterator(m_Folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(PlayerPrefsTest, KilledBetweenWritesLeavesAReadableFile) {
@@ -160,9 +164,8 @@ TEST_F(PlayerPrefsTest, CorruptFileIsSetAsideWithOneWarning) {
         "{\"atLevel\": 5,",                      // cut short
         "not json at all",
         "[1, 2, 3]",                             // JSON, but not an object
-        "{\"atLevel\": {\"nested\": 1}}",
-        "{\"atLevel\": 99999999999}",            // does not fit an integer
-        "{\"isVibrate\": true}",
+        "\"just a string\"",
+        "{\"atLevel\": 1e400}",                  // no double holds it: not valid JSON to the parser
         "",
     };
     int n = 0;
@@ -201,6 +204,131 @@ TEST_F(PlayerPrefsTest, UnwritableFolderGivesOneErrorAndKeepsValuesInMemory) {
     EXPECT_EQ(Errors(), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("atLevel"), 4);
     EXPECT_EQ(PlayerPrefs::GetString("name"), "kept");
+}
+
+TEST_F(PlayerPrefsTest, AValueOfAnotherKindIsLeftOutAloneWithAWarningNamingIt) {
+    struct Case {
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {"{\"nested\": 1}", "\"bad\" holds an object, not a number or a string"},
+        {"[7]", "\"bad\" holds a list, not a number or a string"},
+        {"true", "\"bad\" holds a boolean, not a number or a string"},
+        {"null", "\"bad\" holds null, not a number or a string"},
+        {"99999999999", "\"bad\" holds an integer out of range"},
+        {"-99999999999", "\"bad\" holds an integer out of range"},
+        {"18446744073709551615", "\"bad\" holds an integer out of range"},
+        {"1e39", "\"bad\" holds a number beyond the range of a float"},
+        {"-1e39", "\"bad\" holds a number beyond the range of a float"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("{\"atLevel\": 7, \"bad\": ") + c.value + ", \"volume\": 0.5, \"name\": \"n\"}";
+        WriteText(File(), text);
+        logs.clear();
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("atLevel"), 7) << c.value;
+        EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f) << c.value;
+        EXPECT_EQ(PlayerPrefs::GetString("name"), "n") << c.value;
+        EXPECT_FALSE(PlayerPrefs::HasKey("bad")) << c.value;
+        ASSERT_EQ(logs.size(), 1u) << c.value;
+        EXPECT_EQ(logs[0].type, LogType::Warning);
+        EXPECT_NE(logs[0].message.find(c.says), std::string::npos) << logs[0].message;
+        EXPECT_EQ(Read(File()), text) << "the file stays as it is until the next change";
+        EXPECT_FALSE(fs::exists(File() + ".corrupt"));
+    }
+}
+
+TEST_F(PlayerPrefsTest, AKeyReadAsAnotherKindWarnsOncePerKey) {
+    WriteText(File(), "{\"atLevel\": \"7\"}");
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("atLevel", 1), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("atLevel", 1), 1);
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_TRUE(Logged("Preference \"atLevel\" holds a string, not an integer; it reads as absent.", LogType::Warning));
+    EXPECT_EQ(PlayerPrefs::GetString("atLevel"), "7") << "the value itself is kept";
+}
+
+TEST_F(PlayerPrefsTest, NonFiniteFloatsAreRefusedAndTheOldValueKept) {
+    PlayerPrefs::SetFloat("volume", 0.5f);
+    const std::string before = Read(File());
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        logs.clear();
+        PlayerPrefs::SetFloat("volume", bad);
+        PlayerPrefs::SetFloat("fresh", bad);
+        EXPECT_EQ(Errors(), 2) << bad;
+        EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+        EXPECT_FALSE(PlayerPrefs::HasKey("fresh"));
+        EXPECT_EQ(Read(File()), before);
+    }
+    PlayerPrefs::SetFloat("max", std::numeric_limits<float>::max());
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetFloat("max"), std::numeric_limits<float>::max()) << "the largest float reads back";
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+    EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(PlayerPrefsTest, AFileThatCannotBeReadIsNeverSetAsideNorWrittenOver) {
+    // A folder in the file's place; and, where permissions bind (not as root), a file without them.
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<std::string()> state;
+    };
+    std::vector<Case> cases = {
+        {"a folder", [&] { fs::create_directories(File()); WriteText(File() + "/inside", "kept"); },
+         [&] { return Read(File() + "/inside"); }},
+    };
+    if (::geteuid() != 0)
+        cases.push_back({"no permission", [&] { WriteText(File(), "{\"atLevel\": 9}"); fs::permissions(File(), fs::perms::none); },
+                         [&] { fs::permissions(File(), fs::perms::owner_read); return Read(File()); }});
+    for (const Case& c : cases) {
+        fs::remove_all(File());
+        c.make();
+        logs.clear();
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("atLevel", 1), 1) << c.what;
+        PlayerPrefs::SetInt("atLevel", 4);
+        PlayerPrefs::Save();
+        EXPECT_EQ(PlayerPrefs::GetInt("atLevel", 1), 4) << c.what << ": the run goes on in memory";
+        ASSERT_EQ(logs.size(), 1u) << c.what;
+        EXPECT_EQ(logs[0].type, LogType::Warning);
+        EXPECT_NE(logs[0].message.find("cannot be read"), std::string::npos) << logs[0].message;
+        EXPECT_FALSE(fs::exists(File() + ".corrupt")) << c.what;
+        const std::string state = c.state();
+        EXPECT_TRUE(state == "kept" || state == "{\"atLevel\": 9}") << c.what << ": " << state;
+        fs::remove_all(File());
+    }
+}
+
+TEST_F(PlayerPrefsTest, ProcessesSharingTheFolderNeverFailAWrite) {
+    // Each writes its own key in turns with the others; every write lands whole, the last one wins.
+    constexpr int kWriters = 3, kWrites = 200;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            Debug::Handler count([&](const std::string&, const std::string&, LogType t) { failures += t == LogType::Error; });
+            Debug::logMessageReceivedThreaded().Subscribe(count);
+            for (int i = 1; i <= kWrites; ++i) PlayerPrefs::SetInt("writer" + std::to_string(w), i);
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed to save";
+    }
+    PlayerPrefs::Reload();
+    EXPECT_EQ(Warnings(), 0) << "the file is whole";
+    int found = 0;
+    for (int w = 0; w < kWriters; ++w) found += PlayerPrefs::GetInt("writer" + std::to_string(w)) == kWrites;
+    EXPECT_GE(found, 1) << "the last complete write is there";
+    for (const auto& entry : fs::directory_iterator(m_Folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// The GL back end's passes: the 3D scene of each camera (opaque batches, sky, water, transparent
+// batches, all instances of the frame in one buffer) and the UI canvas on top.
+#pragma once
+
+#include "platform/render/RenderBackend.h"
+
+#include <epoxy/gl.h>
+
+namespace Engine {
+
+struct GLProgram;
+struct GLPrograms;
+class GLResources;
+
+class GLPasses {
+public:
+    GLPasses(const GLPrograms& programs, GLResources& resources);   // the context must be current while it lives
+    ~GLPasses();
+    GLPasses(const GLPasses&) = delete;
+    GLPasses& operator=(const GLPasses&) = delete;
+
+    void Scene(const RenderFrame& frame, RenderStats& stats);
+    void UI(const UIDrawList& list, RenderStats& stats);
+
+private:
+    void SetLighting(const GLProgram& p, const FrameLighting& l, const CameraView& view);
+    void DrawSky(const FrameLighting& l, const CameraView& view);
+    void DrawBatches(const RenderFrame& f, uint32_t first, uint32_t count, bool blended, RenderStats& stats);
+    void DrawWater(const RenderFrame& f, const CameraView& view, RenderStats& stats);
+
+    const GLPrograms& m_Programs;
+    GLResources& m_Resources;
+    GLuint m_InstanceBuffer = 0;
+    GLsizeiptr m_InstanceBytes = 0;
+    GLuint m_SkyVao = 0;
+    GLuint m_UiVao = 0, m_UiVbo = 0, m_UiIbo = 0;
+};
+
+}  // namespace Engine
