@@ -61,6 +61,8 @@ struct GUIState {
     int controlId = 0;
     std::vector<ImVec4> boxes;         // framed rectangles drawn (min x, min y, max x, max y)
     std::vector<RichTextRun> runs;
+    std::vector<GUIControl> controls;  // the last pass's, reused: the first controlCount are valid
+    size_t controlCount = 0;
     std::string scratch;               // null-terminated copies of read-only texts
     // Figures.
     bool pointerOver = false;
@@ -154,6 +156,19 @@ void PrepareItem() {
 
 void FinishItem() { ImGui::PopID(); }
 
+// Notes the control just drawn (ImGui's last item) for FindControl.
+void Record(GUIControl::Kind kind, std::string_view text) {
+    GUIState& s = S();
+    if (s.controlCount == s.controls.size()) s.controls.emplace_back();
+    GUIControl& c = s.controls[s.controlCount++];
+    const float height = ImGui::GetIO().DisplaySize.y;
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    c.kind = kind;
+    c.text.assign(text);
+    c.min = Vector2(min.x, height - max.y);
+    c.max = Vector2(max.x, height - min.y);
+}
+
 // Font and colour of one control, popped by its destructor.
 struct StyleScope {
     explicit StyleScope(const GUIStyle& style, int sizeOverride = 0, const Color* colorOverride = nullptr) {
@@ -245,6 +260,14 @@ int64_t GUISystem::passes() { return S().passes; }
 int GUISystem::drawnVertices() { return S().vertices; }
 int GUISystem::bakedFontSizes() { return S().fonts.bakedSizes(); }
 
+std::span<const GUIControl> GUISystem::controls() { return {S().controls.data(), S().controlCount}; }
+
+const GUIControl* GUISystem::FindControl(std::string_view text) {
+    for (const GUIControl& c : controls())
+        if (c.text == text) return &c;
+    return nullptr;
+}
+
 // --- The pass ------------------------------------------------------------------------------------
 void GUISystem::RunPass() {
     GUIState& s = S();
@@ -267,6 +290,7 @@ void GUISystem::RunPass() {
     ImGui::Begin("##GUI", nullptr, kRoot);
     s.inPass = true;
     s.controlId = 0;
+    s.controlCount = 0;
     s.boxes.clear();
     FrameLoop::CallOnGUI();
     CloseOpenGroups();                 // a page that threw mid-row leaves the pass balanced
@@ -414,6 +438,7 @@ bool GUILayout::Button(std::string_view text, const GUIStyle& style, GUIOptions 
         s.scratch.assign(text);
         clicked = ImGui::Button(s.scratch.c_str(), ImVec2(WidthOf(style, options), HeightOf(style, options)));
     }
+    Record(GUIControl::Kind::Button, text);
     FinishItem();
     return clicked;
 }
@@ -450,6 +475,7 @@ void GUILayout::Label(std::string_view text, const GUIStyle& style, GUIOptions o
         }
     }
     ImGui::EndGroup();
+    Record(GUIControl::Kind::Label, text);
     FinishItem();
 }
 
@@ -466,6 +492,7 @@ bool GUILayout::TextField(std::string& text, GUIOptions options) {
         ImGui::SetNextItemWidth(width > 0.f ? width : -FLT_MIN);
         edited = ImGui::InputText("##field", &text);
     }
+    Record(GUIControl::Kind::TextField, text);
     FinishItem();
     return edited;
 }
@@ -493,6 +520,7 @@ bool GUILayout::TextArea(std::string& text, GUIOptions options) {
         StyleScope scope(style);
         edited = ImGui::InputTextMultiline("##area", &text, TextAreaSize(style, options, text));
     }
+    Record(GUIControl::Kind::TextArea, text);
     FinishItem();
     return edited;
 }
@@ -509,6 +537,7 @@ void GUILayout::TextArea(std::string_view text, GUIOptions options) {
         ImGui::InputTextMultiline("##area", s.scratch.data(), s.scratch.size() + 1,
                                   TextAreaSize(style, options, text), ImGuiInputTextFlags_ReadOnly);
     }
+    Record(GUIControl::Kind::TextArea, text);
     FinishItem();
 }
 
