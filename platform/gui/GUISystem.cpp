@@ -10,6 +10,7 @@
 #include "platform/host/WindowHost.h"
 #include "platform/input/Input.h"
 #include "platform/render/Graphics.h"
+#include "platform/ui/EventSystem.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -234,12 +235,14 @@ void GUISystem::Install() {
     s.fonts.Init();
     s.installed = true;
     s.hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&GUISystem::RunPass), kGUIHookOrder);
+    EventSystem::SetCoveredTest(Delegate<bool(Vector2)>(&GUISystem::Covers));
 }
 
 void GUISystem::Shutdown() {
     GUIState& s = S();
     if (!s.installed) return;
     FrameLoop::RemoveHook(s.hook);
+    EventSystem::SetCoveredTest({});
     DetachBackends();
     s.fonts.Release();
     ImGui::DestroyContext(s.context);
@@ -256,6 +259,17 @@ bool GUISystem::installed() { return S().installed; }
 bool GUISystem::inPass() { return S().inPass; }
 GUISkin& GUISystem::skin() { return S().skin; }
 bool GUISystem::pointerOverGUI() { return S().pointerOver; }
+
+bool GUISystem::Covers(Vector2 pixels) {
+    const GUIState& s = S();
+    if (!s.installed) return false;
+    for (const GUIControl& c : controls())
+        if (pixels.x >= c.min.x && pixels.x < c.max.x && pixels.y >= c.min.y && pixels.y < c.max.y) return true;
+    const float y = ImGui::GetIO().DisplaySize.y - pixels.y;
+    return std::any_of(s.boxes.begin(), s.boxes.end(), [&](const ImVec4& r) {
+        return pixels.x >= r.x && y >= r.y && pixels.x < r.z && y < r.w;
+    });
+}
 int64_t GUISystem::passes() { return S().passes; }
 int GUISystem::drawnVertices() { return S().vertices; }
 int GUISystem::bakedFontSizes() { return S().fonts.bakedSizes(); }
@@ -498,8 +512,12 @@ bool GUILayout::TextField(std::string& text, GUIOptions options) {
 }
 
 namespace {
-ImVec2 TextAreaSize(const GUIStyle& style, GUIOptions options, std::string_view text) {
-    const float width = options.width > 0.f ? options.width : style.fixedWidth;
+ImVec2 TextAreaSize(const GUIStyle& style, GUIOptions options, std::string_view text, bool fitText = false) {
+    float width = options.width > 0.f ? options.width : style.fixedWidth;
+    if (width <= 0.f && fitText) {
+        const float textWidth = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + ImGui::GetStyle().FramePadding.x * 2.f + 2.f;
+        width = std::max(textWidth, ImGui::GetContentRegionAvail().x);
+    }
     float height = options.height > 0.f ? options.height : style.fixedHeight;
     if (height <= 0.f) {
         const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
@@ -535,7 +553,7 @@ void GUILayout::TextArea(std::string_view text, GUIOptions options) {
         StyleScope scope(style);
         s.scratch.assign(text);
         ImGui::InputTextMultiline("##area", s.scratch.data(), s.scratch.size() + 1,
-                                  TextAreaSize(style, options, text), ImGuiInputTextFlags_ReadOnly);
+                                  TextAreaSize(style, options, text, true), ImGuiInputTextFlags_ReadOnly);
     }
     Record(GUIControl::Kind::TextArea, text);
     FinishItem();

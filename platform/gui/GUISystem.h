@@ -38,6 +38,7 @@ public:
 
     // --- Figures --------------------------------------------------------------------------------
     static bool pointerOverGUI();          // the pointer was over a control or a box in the last pass
+    static bool Covers(Vector2 pixels);    // the last pass drew a control or a box there (origin bottom-left)
     static int64_t passes();
     static int drawnVertices();            // of the last pass
     static int bakedFontSizes();           // font sizes in the glyph atlas
