@@ -1,4 +1,5 @@
 #include "platform/profiler/Profiler.h"
+#include "platform/core/HeapCount.h"
 #include "platform/profiler/ProfileFile.h"
 
 #include "platform/core/FrameLoop.h"
@@ -21,7 +22,10 @@ constexpr std::array<const char*, kProfilerStageCount> kStageNames{
     "Input", "FixedUpdate", "Physics", "Start", "Update", "Coroutines", "Invokes", "Tweens",
     "Animators", "LateUpdate", "PostLateUpdate", "Render", "GUI", "EndOfFrame"};
 
-std::atomic<uint64_t> g_Allocations{0};
+std::atomic<uint64_t> g_Allocations{0};   // reported by allocators other than operator new
+
+// Operator new's (the engine's counting one, platform/core/HeapCount.h) and the others'.
+uint64_t Allocations() { return HeapCount::total() + g_Allocations.load(std::memory_order_relaxed); }
 
 struct ProfilerState {
     bool installed = false;
@@ -161,7 +165,7 @@ void Profiler::BeginFrame(int64_t frame) {
     f.sampleCount = 0;
     f.droppedSamples = 0;
     s.open.fill(-1.0);
-    s.frameAllocations = g_Allocations.load(std::memory_order_relaxed);
+    s.frameAllocations = Allocations();
     s.inFrame = true;
 }
 
@@ -191,7 +195,7 @@ void Profiler::EndFrame() {
     s.inFrame = false;
     ProfilerFrame& f = s.current;
     f.duration = static_cast<float>(Now() - f.start);
-    f.allocations = g_Allocations.load(std::memory_order_relaxed) - s.frameAllocations;
+    f.allocations = Allocations() - s.frameAllocations;
     f.memoryInUse = GetTotalAllocatedMemory();
     s.last = f;
     ++s.sampled;
@@ -211,7 +215,7 @@ uint64_t Profiler::GetTotalAllocatedMemory() {
     return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
 }
 
-uint64_t Profiler::allocationCount() { return g_Allocations.load(std::memory_order_relaxed); }
+uint64_t Profiler::allocationCount() { return Allocations(); }
 void Profiler::CountAllocation() noexcept { g_Allocations.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace Engine
