@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace Framework {
 
@@ -23,6 +24,10 @@ public:
     // chain value `chain` (key[0] before a frame's first byte); returns the last chain value. A
     // frame deciphered piece by piece gives what one pass gives.
     static uint8_t Decrypt(std::span<uint8_t> bytes, Key& key, int start, uint8_t chain);
+
+    // One whole frame, enciphered: the head 0x0C03, the identifier, the body length (big-endian),
+    // then the body.
+    static std::vector<uint8_t> EncodeFrame(int16_t id, std::span<const uint8_t> body, Key& key);
 };
 
 }  // namespace Framework

@@ -118,9 +118,9 @@ void NetworkServer::Connect(const std::string& host, int32_t port, bool isV6) {
         .onClosed = [weak, session](Engine::TcpConnection::Cause cause, std::error_code ec) {
             const auto self = weak.lock();
             if (!self) return;
-            if (cause != Engine::TcpConnection::Cause::SendError) return self->DisconnectSession(session, self->DisconnectText(), false);
+            if (cause != Engine::TcpConnection::Cause::SendError) return self->DisconnectSession(session, self->DisconnectText(), false, true);
             Engine::Debug::LogError(ec.message());
-            self->DisconnectSession(session, ec.message(), false);
+            self->DisconnectSession(session, ec.message(), false, true);
         },
     });
     m_Connection->Connect(host, static_cast<uint16_t>(std::clamp(port, 0, 65535)), isV6);
@@ -159,12 +159,14 @@ void NetworkServer::Disconnect(bool destroy) {
     // From a completion thread only the TcpConnection's own handlers reach here, through
     // DisconnectSession; a direct call is the main thread's.
     if (m_Connection) m_Connection->Close();
-    DisconnectSession(session(), m_ExceptionMessage, destroy);
+    DisconnectSession(session(), m_ExceptionMessage, destroy, false);
 }
 
-void NetworkServer::DisconnectSession(uint64_t session, std::string reason, bool destroy) {
+void NetworkServer::DisconnectSession(uint64_t session, std::string reason, bool destroy, bool onlyIfConnected) {
     uint64_t connected = State(session, true);
-    m_State.compare_exchange_strong(connected, State(session, false), std::memory_order_acq_rel);
+    const bool ended = m_State.compare_exchange_strong(connected, State(session, false), std::memory_order_acq_rel);
+    // The link's own end (a completion, the per-frame check) is reported once, by whoever saw it first.
+    if (onlyIfConnected && !ended) return;
     Post([session, reason = std::move(reason), destroy](NetworkServer& self) {
         if (self.m_PingTimer) self.m_PingTimer->Stop(false);
         if (session == self.session()) {
@@ -177,7 +179,9 @@ void NetworkServer::DisconnectSession(uint64_t session, std::string reason, bool
 }
 
 void NetworkServer::OnUpdate() {
-    if (isConnected() && (!m_Connection || !m_Connection->isConnected())) Disconnect(false);
+    if (!isConnected() || (m_Connection && m_Connection->isConnected())) return;
+    if (m_Connection) m_Connection->Close();
+    DisconnectSession(session(), m_ExceptionMessage, false, true);
 }
 
 // --- Sending -------------------------------------------------------------------------------
@@ -191,15 +195,7 @@ void NetworkServer::Send(const MessagePtr& message) {
     }
     try {
         const std::vector<uint8_t> body = message->Encode();
-        std::vector<uint8_t> frame(HEAD_SIZE + body.size());
-        const auto length = static_cast<uint32_t>(body.size());
-        const auto id = static_cast<uint16_t>(message->id());
-        const uint8_t head[HEAD_SIZE] = {HEAD >> 8, HEAD & 0xFF, static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id),
-                                         static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
-                                         static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-        std::copy(std::begin(head), std::end(head), frame.begin());
-        std::copy(body.begin(), body.end(), frame.begin() + HEAD_SIZE);
-        NetworkCipher::Encrypt(frame, m_EncryptKey);
+        std::vector<uint8_t> frame = NetworkCipher::EncodeFrame(message->id(), body, m_EncryptKey);
         const auto size = static_cast<int64_t>(frame.size());
         m_Connection->Send(std::move(frame));
         m_SendBytes += size;

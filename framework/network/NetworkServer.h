@@ -112,7 +112,8 @@ private:
     // the session number times two, plus one while connected.
     static uint64_t State(uint64_t session, bool connected) { return session << 1 | (connected ? 1u : 0u); }
     uint64_t session() const { return m_State.load(std::memory_order_acquire) >> 1; }
-    void DisconnectSession(uint64_t session, std::string reason, bool destroy);   // any thread
+    // Any thread. onlyIfConnected: nothing unless this call is the one that ends the session.
+    void DisconnectSession(uint64_t session, std::string reason, bool destroy, bool onlyIfConnected);
     void OnAsyncConnect(uint64_t session, std::error_code error);                 // a pool thread
     void OnConnected(uint64_t session);                                           // main thread
     void Post(std::function<void(NetworkServer&)> step);                          // to the main thread
