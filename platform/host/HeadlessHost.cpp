@@ -7,6 +7,7 @@
 #include "platform/net/WebRequest.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/ui/UIRegistration.h"
+#include "platform/assets/AssetBundle.h"
 #include "platform/render/Graphics.h"
 
 #include <cmath>
@@ -18,6 +19,7 @@ HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
     MainThread::Bind();
     Graphics::Install();
+    AssetBundle::Install();
     WebRequest::Install();
     Ping::Install();
     ParticleSystem::RegisterType();
@@ -29,6 +31,7 @@ HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
 }
 
 HeadlessHost::~HeadlessHost() {
+    AssetBundle::Shutdown();
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
 }

@@ -1,13 +1,18 @@
 #include "platform/profiler/Profiler.h"
+#include "platform/core/HeapCount.h"
 #include "platform/profiler/ProfileFile.h"
 
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 #include <malloc.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <vector>
 #include <cstring>
 
 namespace Engine {
@@ -17,7 +22,10 @@ constexpr std::array<const char*, kProfilerStageCount> kStageNames{
     "Input", "FixedUpdate", "Physics", "Start", "Update", "Coroutines", "Invokes", "Tweens",
     "Animators", "LateUpdate", "PostLateUpdate", "Render", "GUI", "EndOfFrame"};
 
-std::atomic<uint64_t> g_Allocations{0};
+std::atomic<uint64_t> g_Allocations{0};   // reported by allocators other than operator new
+
+// Operator new's (the engine's counting one, platform/core/HeapCount.h) and the others'.
+uint64_t Allocations() { return HeapCount::total() + g_Allocations.load(std::memory_order_relaxed); }
 
 struct ProfilerState {
     bool installed = false;
@@ -31,6 +39,7 @@ struct ProfilerState {
     std::array<double, kProfilerStageCount> open{};    // start of each stage's current run; < 0: not running
     ProfilerFrame current, last;
     int64_t sampled = 0, logged = 0;
+    std::vector<uint64_t> hooks;
 };
 
 ProfilerState& S() {
@@ -70,16 +79,54 @@ const char* ProfilerStageName(ProfilerStage stage) {
 }
 
 // --- Start-up --------------------------------------------------------------------------------------
+namespace {
+template <ProfilerStage Stage>
+void BeginStage() { Profiler::BeginSample(Stage); }
+template <ProfilerStage Stage>
+void EndStage() { Profiler::EndSample(Stage); }
+
+// The frame and the stages that frame hooks can bracket: first and last hook of each stage.
+void AddFrameHooks(std::vector<uint64_t>& hooks) {
+    auto add = [&](FrameStage stage, void (*hook)(), int order) {
+        hooks.push_back(FrameLoop::AddHook(stage, Delegate<void()>(hook), order));
+    };
+    add(FrameStage::Input, [] {
+        Profiler::BeginFrame(Time::frameCount());
+        Profiler::BeginSample(ProfilerStage::Input);
+    }, INT_MIN);
+    add(FrameStage::Input, &EndStage<ProfilerStage::Input>, INT_MAX);
+    add(FrameStage::PhysicsStep, &BeginStage<ProfilerStage::Physics>, INT_MIN);
+    add(FrameStage::PhysicsStep, &EndStage<ProfilerStage::Physics>, INT_MAX);
+    add(FrameStage::Tweens, &BeginStage<ProfilerStage::Tweens>, INT_MIN);
+    add(FrameStage::Tweens, &EndStage<ProfilerStage::Tweens>, INT_MAX);
+    add(FrameStage::Animators, &BeginStage<ProfilerStage::Animators>, INT_MIN);
+    add(FrameStage::Animators, &EndStage<ProfilerStage::Animators>, INT_MAX);
+    add(FrameStage::PostLateUpdate, &BeginStage<ProfilerStage::PostLateUpdate>, INT_MIN);
+    add(FrameStage::PostLateUpdate, &EndStage<ProfilerStage::PostLateUpdate>, INT_MAX);
+    add(FrameStage::Render, &BeginStage<ProfilerStage::Render>, INT_MIN);
+    add(FrameStage::Render, &BeginStage<ProfilerStage::GUI>, 199);   // the GUI pass runs at 200
+    add(FrameStage::Render, &EndStage<ProfilerStage::GUI>, 201);
+    add(FrameStage::Render, &EndStage<ProfilerStage::Render>, INT_MAX);
+    add(FrameStage::EndOfFrame, &BeginStage<ProfilerStage::EndOfFrame>, INT_MIN);
+    add(FrameStage::EndOfFrame, [] {
+        Profiler::EndSample(ProfilerStage::EndOfFrame);
+        Profiler::EndFrame();
+    }, INT_MAX);
+}
+}  // namespace
+
 void Profiler::Install() {
     ProfilerState& s = S();
     if (s.installed) return;
     s = ProfilerState{};
     s.open.fill(-1.0);
     s.installed = true;
+    AddFrameHooks(s.hooks);
 }
 
 void Profiler::Shutdown() {
     ProfilerState& s = S();
+    for (uint64_t hook : s.hooks) FrameLoop::RemoveHook(hook);
     CloseFile();
     s = ProfilerState{};
 }
@@ -118,7 +165,7 @@ void Profiler::BeginFrame(int64_t frame) {
     f.sampleCount = 0;
     f.droppedSamples = 0;
     s.open.fill(-1.0);
-    s.frameAllocations = g_Allocations.load(std::memory_order_relaxed);
+    s.frameAllocations = Allocations();
     s.inFrame = true;
 }
 
@@ -148,7 +195,7 @@ void Profiler::EndFrame() {
     s.inFrame = false;
     ProfilerFrame& f = s.current;
     f.duration = static_cast<float>(Now() - f.start);
-    f.allocations = g_Allocations.load(std::memory_order_relaxed) - s.frameAllocations;
+    f.allocations = Allocations() - s.frameAllocations;
     f.memoryInUse = GetTotalAllocatedMemory();
     s.last = f;
     ++s.sampled;
@@ -168,7 +215,7 @@ uint64_t Profiler::GetTotalAllocatedMemory() {
     return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
 }
 
-uint64_t Profiler::allocationCount() { return g_Allocations.load(std::memory_order_relaxed); }
+uint64_t Profiler::allocationCount() { return Allocations(); }
 void Profiler::CountAllocation() noexcept { g_Allocations.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace Engine

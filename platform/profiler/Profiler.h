@@ -71,8 +71,8 @@ public:
     static int64_t framesSampled();
     static int64_t framesLogged();                     // written to the log file
     static uint64_t GetTotalAllocatedMemory();         // heap bytes in use now
-    static uint64_t allocationCount();                 // since start
-    static void CountAllocation() noexcept;            // called by a counting allocator (any thread)
+    static uint64_t allocationCount();                 // since start: operator new's and the reported ones
+    static void CountAllocation() noexcept;            // called by an allocator other than operator new (any thread)
 };
 
 }  // namespace Engine
