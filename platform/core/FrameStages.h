@@ -40,7 +40,6 @@ inline constexpr int BundleLoads = 1001;    // the main-thread steps of asset-bu
 // FrameStage::Render
 inline constexpr int Scene3D = 0;           // cameras draw the 3D scene
 inline constexpr int UICanvas = 100;        // root canvases draw: camera canvases first, overlays on top
-inline constexpr int UIParticles = 110;     // canvas-space particles, just over the canvases
 inline constexpr int GUI = 200;             // the immediate-mode GUI pass (OnGUI), over all of the UI
 inline constexpr int Present = 1000;        // the backend ends the frame
 
