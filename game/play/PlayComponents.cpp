@@ -1,5 +1,6 @@
 #include "game/play/PlayComponents.h"
 
+#include "framework/content/ContentComponents.h"
 #include "platform/core/ComponentRegistry.h"
 
 namespace Game {
@@ -25,7 +26,7 @@ void RegisterPlayComponents() {
     // Screens and services that templates carry
     BH_LINK_COMPONENT(successPanel);
     BH_LINK_COMPONENT(textEffect);
-    BH_LINK_COMPONENT(SoundObject);
+    Framework::RegisterContentComponents();
     BH_LINK_COMPONENT(SoundManager);
 }
 

@@ -34,14 +34,15 @@ public:
     BundleFolder(const BundleFolder&) = delete;
     BundleFolder& operator=(const BundleFolder&) = delete;
 
-    // Writes the bundle `name` holding `files`; returns the file's full path.
-    std::string Write(const std::string& name, const std::vector<BundleFile>& files) const {
+    // Writes the bundle `name` holding `files` to the file `name` (or `file`) under the folder;
+    // returns the file's full path.
+    std::string Write(const std::string& name, const std::vector<BundleFile>& files, const std::string& file = {}) const {
         Engine::BundleWriter writer(name);
         for (const BundleFile& f : files) {
             const size_t slash = f.path.rfind('/');
             writer.Add({slash == std::string::npos ? f.path : f.path.substr(slash + 1), f.path, f.kind, f.file, f.references, 0}, f.bytes);
         }
-        const std::string path = (m_Root / name).string();
+        const std::string path = (m_Root / (file.empty() ? name : file)).string();
         writer.Write(path);
         return path;
     }
