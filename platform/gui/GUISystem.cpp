@@ -10,6 +10,7 @@
 #include "platform/host/WindowHost.h"
 #include "platform/input/Input.h"
 #include "platform/render/Graphics.h"
+#include "platform/ui/EventSystem.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -61,6 +62,8 @@ struct GUIState {
     int controlId = 0;
     std::vector<ImVec4> boxes;         // framed rectangles drawn (min x, min y, max x, max y)
     std::vector<RichTextRun> runs;
+    std::vector<GUIControl> controls;  // the last pass's, reused: the first controlCount are valid
+    size_t controlCount = 0;
     std::string scratch;               // null-terminated copies of read-only texts
     // Figures.
     bool pointerOver = false;
@@ -154,6 +157,19 @@ void PrepareItem() {
 
 void FinishItem() { ImGui::PopID(); }
 
+// Notes the control just drawn (ImGui's last item) for FindControl.
+void Record(GUIControl::Kind kind, std::string_view text) {
+    GUIState& s = S();
+    if (s.controlCount == s.controls.size()) s.controls.emplace_back();
+    GUIControl& c = s.controls[s.controlCount++];
+    const float height = ImGui::GetIO().DisplaySize.y;
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    c.kind = kind;
+    c.text.assign(text);
+    c.min = Vector2(min.x, height - max.y);
+    c.max = Vector2(max.x, height - min.y);
+}
+
 // Font and colour of one control, popped by its destructor.
 struct StyleScope {
     explicit StyleScope(const GUIStyle& style, int sizeOverride = 0, const Color* colorOverride = nullptr) {
@@ -219,12 +235,14 @@ void GUISystem::Install() {
     s.fonts.Init();
     s.installed = true;
     s.hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&GUISystem::RunPass), kGUIHookOrder);
+    EventSystem::SetCoveredTest(Delegate<bool(Vector2)>(&GUISystem::Covers));
 }
 
 void GUISystem::Shutdown() {
     GUIState& s = S();
     if (!s.installed) return;
     FrameLoop::RemoveHook(s.hook);
+    EventSystem::SetCoveredTest({});
     DetachBackends();
     s.fonts.Release();
     ImGui::DestroyContext(s.context);
@@ -241,9 +259,28 @@ bool GUISystem::installed() { return S().installed; }
 bool GUISystem::inPass() { return S().inPass; }
 GUISkin& GUISystem::skin() { return S().skin; }
 bool GUISystem::pointerOverGUI() { return S().pointerOver; }
+
+bool GUISystem::Covers(Vector2 pixels) {
+    const GUIState& s = S();
+    if (!s.installed) return false;
+    for (const GUIControl& c : controls())
+        if (pixels.x >= c.min.x && pixels.x < c.max.x && pixels.y >= c.min.y && pixels.y < c.max.y) return true;
+    const float y = ImGui::GetIO().DisplaySize.y - pixels.y;
+    return std::any_of(s.boxes.begin(), s.boxes.end(), [&](const ImVec4& r) {
+        return pixels.x >= r.x && y >= r.y && pixels.x < r.z && y < r.w;
+    });
+}
 int64_t GUISystem::passes() { return S().passes; }
 int GUISystem::drawnVertices() { return S().vertices; }
 int GUISystem::bakedFontSizes() { return S().fonts.bakedSizes(); }
+
+std::span<const GUIControl> GUISystem::controls() { return {S().controls.data(), S().controlCount}; }
+
+const GUIControl* GUISystem::FindControl(std::string_view text) {
+    for (const GUIControl& c : controls())
+        if (c.text == text) return &c;
+    return nullptr;
+}
 
 // --- The pass ------------------------------------------------------------------------------------
 void GUISystem::RunPass() {
@@ -267,6 +304,7 @@ void GUISystem::RunPass() {
     ImGui::Begin("##GUI", nullptr, kRoot);
     s.inPass = true;
     s.controlId = 0;
+    s.controlCount = 0;
     s.boxes.clear();
     FrameLoop::CallOnGUI();
     CloseOpenGroups();                 // a page that threw mid-row leaves the pass balanced
@@ -414,6 +452,7 @@ bool GUILayout::Button(std::string_view text, const GUIStyle& style, GUIOptions 
         s.scratch.assign(text);
         clicked = ImGui::Button(s.scratch.c_str(), ImVec2(WidthOf(style, options), HeightOf(style, options)));
     }
+    Record(GUIControl::Kind::Button, text);
     FinishItem();
     return clicked;
 }
@@ -450,6 +489,7 @@ void GUILayout::Label(std::string_view text, const GUIStyle& style, GUIOptions o
         }
     }
     ImGui::EndGroup();
+    Record(GUIControl::Kind::Label, text);
     FinishItem();
 }
 
@@ -466,13 +506,18 @@ bool GUILayout::TextField(std::string& text, GUIOptions options) {
         ImGui::SetNextItemWidth(width > 0.f ? width : -FLT_MIN);
         edited = ImGui::InputText("##field", &text);
     }
+    Record(GUIControl::Kind::TextField, text);
     FinishItem();
     return edited;
 }
 
 namespace {
-ImVec2 TextAreaSize(const GUIStyle& style, GUIOptions options, std::string_view text) {
-    const float width = options.width > 0.f ? options.width : style.fixedWidth;
+ImVec2 TextAreaSize(const GUIStyle& style, GUIOptions options, std::string_view text, bool fitText = false) {
+    float width = options.width > 0.f ? options.width : style.fixedWidth;
+    if (width <= 0.f && fitText) {
+        const float textWidth = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + ImGui::GetStyle().FramePadding.x * 2.f + 2.f;
+        width = std::max(textWidth, ImGui::GetContentRegionAvail().x);
+    }
     float height = options.height > 0.f ? options.height : style.fixedHeight;
     if (height <= 0.f) {
         const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
@@ -493,6 +538,7 @@ bool GUILayout::TextArea(std::string& text, GUIOptions options) {
         StyleScope scope(style);
         edited = ImGui::InputTextMultiline("##area", &text, TextAreaSize(style, options, text));
     }
+    Record(GUIControl::Kind::TextArea, text);
     FinishItem();
     return edited;
 }
@@ -507,8 +553,9 @@ void GUILayout::TextArea(std::string_view text, GUIOptions options) {
         StyleScope scope(style);
         s.scratch.assign(text);
         ImGui::InputTextMultiline("##area", s.scratch.data(), s.scratch.size() + 1,
-                                  TextAreaSize(style, options, text), ImGuiInputTextFlags_ReadOnly);
+                                  TextAreaSize(style, options, text, true), ImGuiInputTextFlags_ReadOnly);
     }
+    Record(GUIControl::Kind::TextArea, text);
     FinishItem();
 }
 

@@ -9,8 +9,20 @@
 #include "platform/math/Vector.h"
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace Engine {
+
+// A control as the last pass drew it: what it showed and where (pixels, origin bottom-left).
+struct GUIControl {
+    enum class Kind { Button, Label, TextField, TextArea };
+    Kind kind = Kind::Label;
+    std::string text;
+    Vector2 min{0.f}, max{0.f};
+    Vector2 center() const { return (min + max) * 0.5f; }
+};
 
 class GUISystem {
 public:
@@ -26,9 +38,14 @@ public:
 
     // --- Figures --------------------------------------------------------------------------------
     static bool pointerOverGUI();          // the pointer was over a control or a box in the last pass
+    static bool Covers(Vector2 pixels);    // the last pass drew a control or a box there (origin bottom-left)
     static int64_t passes();
     static int drawnVertices();            // of the last pass
     static int bakedFontSizes();           // font sizes in the glyph atlas
+
+    // --- The last pass's controls (tests, scripts, tools) ----------------------------------------
+    static std::span<const GUIControl> controls();
+    static const GUIControl* FindControl(std::string_view text);   // the first one showing that text
 };
 
 }  // namespace Engine

@@ -2,13 +2,17 @@
 #include "platform/core/HeapCount.h"
 #include "platform/profiler/ProfileFile.h"
 
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 #include <malloc.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <vector>
 #include <cstring>
 
 namespace Engine {
@@ -35,6 +39,7 @@ struct ProfilerState {
     std::array<double, kProfilerStageCount> open{};    // start of each stage's current run; < 0: not running
     ProfilerFrame current, last;
     int64_t sampled = 0, logged = 0;
+    std::vector<uint64_t> hooks;
 };
 
 ProfilerState& S() {
@@ -74,16 +79,54 @@ const char* ProfilerStageName(ProfilerStage stage) {
 }
 
 // --- Start-up --------------------------------------------------------------------------------------
+namespace {
+template <ProfilerStage Stage>
+void BeginStage() { Profiler::BeginSample(Stage); }
+template <ProfilerStage Stage>
+void EndStage() { Profiler::EndSample(Stage); }
+
+// The frame and the stages that frame hooks can bracket: first and last hook of each stage.
+void AddFrameHooks(std::vector<uint64_t>& hooks) {
+    auto add = [&](FrameStage stage, void (*hook)(), int order) {
+        hooks.push_back(FrameLoop::AddHook(stage, Delegate<void()>(hook), order));
+    };
+    add(FrameStage::Input, [] {
+        Profiler::BeginFrame(Time::frameCount());
+        Profiler::BeginSample(ProfilerStage::Input);
+    }, INT_MIN);
+    add(FrameStage::Input, &EndStage<ProfilerStage::Input>, INT_MAX);
+    add(FrameStage::PhysicsStep, &BeginStage<ProfilerStage::Physics>, INT_MIN);
+    add(FrameStage::PhysicsStep, &EndStage<ProfilerStage::Physics>, INT_MAX);
+    add(FrameStage::Tweens, &BeginStage<ProfilerStage::Tweens>, INT_MIN);
+    add(FrameStage::Tweens, &EndStage<ProfilerStage::Tweens>, INT_MAX);
+    add(FrameStage::Animators, &BeginStage<ProfilerStage::Animators>, INT_MIN);
+    add(FrameStage::Animators, &EndStage<ProfilerStage::Animators>, INT_MAX);
+    add(FrameStage::PostLateUpdate, &BeginStage<ProfilerStage::PostLateUpdate>, INT_MIN);
+    add(FrameStage::PostLateUpdate, &EndStage<ProfilerStage::PostLateUpdate>, INT_MAX);
+    add(FrameStage::Render, &BeginStage<ProfilerStage::Render>, INT_MIN);
+    add(FrameStage::Render, &BeginStage<ProfilerStage::GUI>, 199);   // the GUI pass runs at 200
+    add(FrameStage::Render, &EndStage<ProfilerStage::GUI>, 201);
+    add(FrameStage::Render, &EndStage<ProfilerStage::Render>, INT_MAX);
+    add(FrameStage::EndOfFrame, &BeginStage<ProfilerStage::EndOfFrame>, INT_MIN);
+    add(FrameStage::EndOfFrame, [] {
+        Profiler::EndSample(ProfilerStage::EndOfFrame);
+        Profiler::EndFrame();
+    }, INT_MAX);
+}
+}  // namespace
+
 void Profiler::Install() {
     ProfilerState& s = S();
     if (s.installed) return;
     s = ProfilerState{};
     s.open.fill(-1.0);
     s.installed = true;
+    AddFrameHooks(s.hooks);
 }
 
 void Profiler::Shutdown() {
     ProfilerState& s = S();
+    for (uint64_t hook : s.hooks) FrameLoop::RemoveHook(hook);
     CloseFile();
     s = ProfilerState{};
 }

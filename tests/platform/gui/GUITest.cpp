@@ -159,3 +159,41 @@ TEST_F(GUIFixture, ControlsOutsideThePassDoNothing) {
 
 }  // namespace
 }  // namespace Testing
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Testing {
+namespace {
+
+TEST_F(GUIFixture, UIUnderAGUIControlSeesNoPress) {
+    GameObject* canvasObject = GameObject::CreateWith<RectTransform>("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    canvasObject->AddComponent<GraphicRaycaster>();
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    auto* rect = GameObject::CreateWith<RectTransform>("full")->GetComponent<RectTransform>();
+    rect->SetParent(canvasObject->transform(), false);
+    rect->SetAnchorMin({0.f, 0.f});
+    rect->SetAnchorMax({1.f, 1.f});
+    rect->SetSizeDelta({0.f, 0.f});
+    rect->gameObject()->AddComponent<Image>();
+    int uiClicks = 0, guiClicks = 0;
+    rect->gameObject()->AddComponent<Button>()->onClick.Subscribe(Delegate<void()>([&] { ++uiClicks; }));
+    drawer->draw = [&] {
+        if (GUILayout::Button("Over", GUILayout::Width(200.f))) ++guiClicks;
+    };
+    Step();
+    Click(FromTop(100.f, 8.f));
+    EXPECT_EQ(guiClicks, 1);
+    EXPECT_EQ(uiClicks, 0);
+    Click(FromTop(300.f, 500.f));                // away from the GUI: the UI has it
+    EXPECT_EQ(uiClicks, 1);
+    EXPECT_EQ(guiClicks, 1);
+}
+
+}  // namespace
+}  // namespace Testing
