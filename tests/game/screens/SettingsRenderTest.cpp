@@ -1,5 +1,5 @@
 // The settings screen as the game draws it, over the title screen: sound on, vibration off.
-// Saved as screens-settings.png in the test's folder (docs/screenshot-settings.png comes from here).
+// Saved as screens-settings.png in the test's folder for a look.
 #include "tests/game/screens/GameRenderWorld.h"
 
 #include "game/screens/settingPanel.h"
