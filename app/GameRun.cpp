@@ -1,4 +1,5 @@
 #include "app/GameRun.h"
+#include "app/DebugOverlay.h"
 
 #include "app/AutoPlayer.h"
 #include "app/FrameClock.h"
@@ -58,6 +59,8 @@ void GameRun::Start() {
     if (m_Options.autoplay)
         m_Player = std::make_unique<AutoPlayer>(AutoPlayer::Mode::Parse(*m_Options.autoplay), m_Seed, *m_Watch, m_Options.levels);
     m_Hook = FrameLoop::AddHook(FrameStage::EndOfFrame, Delegate<void()>(this, &GameRun::EndOfFrame), 0);
+
+    m_Overlay = std::make_unique<DebugOverlay>();
 
     GameScenes::Install();
     SceneManager::LoadScene(GameScenes::kLoading);

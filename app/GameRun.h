@@ -18,6 +18,7 @@
 namespace App {
 
 class AutoPlayer;
+class DebugOverlay;
 class FrameClock;
 class InputScript;
 class LevelDump;
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<RunReport> m_Report;
     std::unique_ptr<LevelDump> m_Dump;
     std::unique_ptr<AutoPlayer> m_Player;
+    std::unique_ptr<DebugOverlay> m_Overlay;   // F1
     uint64_t m_Hook = 0;
     int m_FinishedSeen = 0;
     float m_ProgressAt = 0.f;                           // unscaled seconds of the player's last finished level

@@ -1,9 +1,11 @@
 #include "app/GameScenes.h"
 
+#include "app/ViewAboveBanner.h"
 #include "app/WaterFollow.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 
 #include <filesystem>
@@ -42,6 +44,7 @@ void GameScenes::Install() {
         }
         ApplyLook();
         if (GameObject* water = GameObject::Find("Water")) water->AddComponent<WaterFollow>();
+        if (Camera* camera = Camera::main()) camera->gameObject()->AddComponent<ViewAboveBanner>();
     }};
     SceneManager::SetBuildList({SceneFiles::Entry("Loading"), std::move(game)});
 }

@@ -3,6 +3,7 @@
 #include "app/ScreenPointer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/gui/GUISystem.h"
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 
@@ -32,6 +33,15 @@ void InputScript::Tick() {
         } else {
             Debug::LogWarning(m_File + ":" + std::to_string(a.line) + ": no active UI object at \"" + a.path +
                               "\" under the UI root; the click is skipped.");
+        }
+        break;
+    case Action::Kind::Gui:
+        if (const GUIControl* control = GUISystem::FindControl(a.path)) {
+            m_Held = control->center();
+            ScreenPointer::Press(*m_Held);
+        } else {
+            Debug::LogWarning(m_File + ":" + std::to_string(a.line) + ": no GUI control shows \"" + a.path +
+                              "\"; the click is skipped.");
         }
         break;
     case Action::Kind::Key:

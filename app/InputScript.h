@@ -19,9 +19,9 @@ namespace App {
 class InputScript {
 public:
     struct Action {
-        enum class Kind { Click, Tap, Key } kind = Kind::Tap;
+        enum class Kind { Click, Gui, Tap, Key } kind = Kind::Tap;
         float at = 0.f;                  // seconds
-        std::string path;                // Click
+        std::string path;                // Click: the UI path; Gui: the control's text
         Engine::KeyCode key = Engine::KeyCode::None;   // Key
         int line = 0;
     };

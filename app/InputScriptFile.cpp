@@ -33,7 +33,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
         auto [end, ec] = std::from_chars(time.data(), time.data() + time.size(), a.at);
         if (ec != std::errc() || end != time.data() + time.size() || !(a.at >= 0.f && a.at <= kLatestTime))
             fail("expected a time in seconds first (0 to 86400)");
-        if (!(words >> verb)) fail("expected click, tap or key after the time");
+        if (!(words >> verb)) fail("expected click, gui, tap or key after the time");
         std::string argument, extra;
         if (verb == "tap") {
             a.kind = Action::Kind::Tap;
@@ -41,13 +41,18 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
             if (!(words >> argument)) fail("expected the UI path after click");
             a.kind = Action::Kind::Click;
             a.path = argument;
+        } else if (verb == "gui") {
+            std::getline(words >> std::ws, argument);
+            if (argument.empty()) fail("expected the control's text after gui");
+            a.kind = Action::Kind::Gui;
+            a.path = argument;
         } else if (verb == "key") {
             if (!(words >> argument)) fail("expected the key's name after key");
             a.kind = Action::Kind::Key;
             a.key = KeyCodeFromName(argument);
             if (a.key == KeyCode::None) fail("unknown key \"" + argument + "\"");
         } else {
-            fail("unknown action \"" + verb + "\" (click, tap or key)");
+            fail("unknown action \"" + verb + "\" (click, gui, tap or key)");
         }
         if (words >> extra) fail("unexpected \"" + extra + "\" at the end");
         script.m_Actions.push_back(std::move(a));

@@ -59,6 +59,7 @@ void RunReport::Subscribe(bool on) {
 
 void RunReport::OnLayout(const Game::GameManager& game) {
     CloseLevel();
+    if (m_PlayFrom == SIZE_MAX) m_PlayFrom = m_Clock.frames() + 1;
     Level level;
     level.level = game.atLevel;
     level.cubePlatforms = game.atCubePanels.empty() ? 0 : static_cast<int>(game.atCubePanels.size()) - 1;
@@ -135,8 +136,13 @@ json RunReport::ToJson() const {
         if (l.result) entry["result"] = *l.result;
         levels.push_back(std::move(entry));
     }
+    const FrameClock::Figures w = m_Clock.wholeFrames();
+    const FrameClock::Allocations a = m_Clock.allocations(m_PlayFrom);
     return json{{"seed", m_Seed}, {"frames", Time::frameCount()}, {"gameSeconds", Time::unscaledTime()},
-                {"frameCpuMs", {{"median", f.median}, {"p99", f.p99}, {"max", f.max}}}, {"levels", std::move(levels)}};
+                {"frameCpuMs", {{"median", f.median}, {"p99", f.p99}, {"max", f.max}}},
+                {"frameMs", {{"median", w.median}, {"p99", w.p99}, {"max", w.max}}},
+                {"allocations", {{"perFrameMedian", a.perFrameMedian}, {"perFrameMax", a.perFrameMax}, {"total", a.total}}},
+                {"levels", std::move(levels)}};
 }
 
 void RunReport::Write() { ReplaceFile(m_Path, ToJson().dump(1) + "\n"); }

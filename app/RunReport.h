@@ -2,6 +2,7 @@
 // shown, its result read, its button pressed) and at the end, so a run cut short leaves valid JSON.
 //
 //   {"seed": 7, "frames": 5400, "gameSeconds": 90.0, "frameCpuMs": {"median": .., "p99": .., "max": ..},
+//    "frameMs": {"median": .., "p99": .., "max": ..}, "allocations": {"perFrameMedian": 0, "perFrameMax": 0, "total": 0},
 //    "levels": [{"level": 1, "cubePlatforms": 6, "finished": true, "won": true, "goodCount": 0,
 //                "perfectCount": 6, "maxCombCount": 5, "herd": 4, "frames": 1500, "seconds": 25.0,
 //                "sounds": {"Sounds/perfect": 3, ...}, "vibrations": [3, 3, ...],
@@ -10,6 +11,9 @@
 // A level runs from its layout to the press of its result screen's button (or the run's end: then
 // "finished" is false). Counters and herd are read when the result screen opens; its texts 2.6
 // seconds later, once the count-up has ended. Seconds are unscaled game seconds (frames × step).
+// "frameCpuMs" times the simulation of each frame, "frameMs" whole frames (drawing, presenting and
+// pacing included, from one frame's start to the next one's). "allocations" counts the main thread's heap allocations per frame (the span "frameCpuMs" measures,
+// drawing included) over the frames of play: from the frame after the first level's layout on.
 #pragma once
 
 #include "platform/android/JavaValue.h"
@@ -17,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -75,6 +80,7 @@ private:
     const FrameClock& m_Clock;
     std::vector<Level> m_Levels;
     bool m_Open = false;                 // the last level still runs
+    size_t m_PlayFrom = SIZE_MAX;        // the first frame of play: the one after the first level's layout
     bool m_SoundsWatched = false;        // subscribed to the sound manager, which comes with the game scene
 };
 

@@ -7,6 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/gui/GUISystem.h"
+#include "platform/profiler/Profiler.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/WindowHost.h"
 #include "platform/render/Graphics.h"
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     if (options.seed) Engine::Random::InitState(*options.seed);
     Engine::AudioSystem::Install();   // sources and clips work everywhere; only a window opens the device
+    Engine::Profiler::Install();      // samples only while switched on
+    Engine::GUISystem::Install();     // the OnGUI pass (the developer overlay)
 
     try {
         if (options.headless) {

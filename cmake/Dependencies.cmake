@@ -13,6 +13,16 @@ find_package(SDL2 REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# Local HTTP servers of the tests and tools (loopback only); Debian builds it as a shared library.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+# Dear ImGui with its back ends (one static archive); the OpenGL3 back end loads GL through dlopen.
+find_library(IMGUI_LIBRARY imgui REQUIRED)
+find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
+add_library(imgui_lib INTERFACE)
+target_include_directories(imgui_lib SYSTEM INTERFACE ${IMGUI_INCLUDE_DIR})
+target_link_libraries(imgui_lib INTERFACE ${IMGUI_LIBRARY} SDL2::SDL2 ${CMAKE_DL_LIBS})
 
 # Header-only libraries without CMake packages.
 add_library(asio_headers INTERFACE)

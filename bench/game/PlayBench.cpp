@@ -1,6 +1,7 @@
-// Simulation time per frame while a level 45 is played through (taps every 1.5 s, the herd growing
-// to 43 and walking after every hit, then the win walk), against the frame of an empty world; and a
-// level rebuild from warm pools, against writing the same placements onto ready objects.
+// Simulation time per frame while a level 45 is played through with the shipped content (taps
+// every 1.5 s, the herd growing to 43 and walking after every hit, then the win walk), against the
+// frame of an empty world; and a level rebuild from warm pools, against writing the same
+// placements onto ready objects.
 #include "bench/support/HeapCount.h"
 #include "framework/core/LogSystem.h"
 #include "game/play/Bridge.h"
@@ -17,8 +18,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "tests/game/play/PlayTemplates.h"
-#include "tests/platform/audio/AudioTestSupport.h"
+#include "platform/assets/Resources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A headless game at a level, with the test templates and silent clips.
+// A headless game at a level, with the shipped templates and sounds.
 class PlayWorld {
 public:
     explicit PlayWorld(int level) {
@@ -48,9 +48,6 @@ public:
         Engine::PlayerPrefs::Reload();
         Engine::PlayerPrefs::SetInt("atLevel", level);
         Framework::LogSystem::Init((m_Data / "log.txt").string());
-        Testing::WritePlayTemplates(m_Folder);
-        for (const char* name : {"good", "perfect", "comb", "click", "level", "peng"})
-            m_Folder.Write(std::string("resources/Sounds/") + name + ".wav", Testing::SilentWav(8000, 1, 800));
         Engine::Random::InitState(45);
         Engine::GameObject* cam = Engine::GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
@@ -62,6 +59,7 @@ public:
     ~PlayWorld() {
         host.Step();   // the world ends before its data folder
         Engine::SceneManager::Reset();
+        Engine::Resources::UnloadAll();
         std::filesystem::remove_all(m_Data);
         Engine::Debug::SetConsoleEnabled(true);
     }
@@ -82,7 +80,6 @@ public:
     Game::GameManager* game = nullptr;
 
 private:
-    Testing::ResourceFolder m_Folder;
     std::filesystem::path m_Data;
 };
 

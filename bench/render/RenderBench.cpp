@@ -1,6 +1,11 @@
-// Frame time of 300 lit meshes of 10 kinds at 540 × 960 offscreen, batched against the same scene
-// drawn one renderer at a time; and the cold start of bridgeherd against SDL + GL alone.
+// Frame time of 300 lit meshes of 10 kinds and a UI label at 540 × 960 offscreen, batched against
+// the same scene drawn one renderer at a time, with every malloc of a frame counted (the GL
+// driver's among them); the game played offscreen at level 45 on four software-GL threads against
+// the same play headless; and the start of bridgeherd, cold and with its caches warm, against SDL +
+// GL alone. Every run of the program has a data folder of its own.
+#include "bench/render/MallocCount.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HeapCount.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/host/WindowHost.h"
@@ -11,14 +16,21 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DefaultControls.h"
+#include "platform/ui/Text.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 
 using namespace Engine;
@@ -44,6 +56,8 @@ void BuildScene() {
         go->transform()->SetPosition({Random::Range(-6.f, 6.f), Random::Range(0.f, 4.f), Random::Range(0.f, 20.f)});
         go->transform()->SetRotation(Random::rotation());
     }
+    Canvas* canvas = DefaultControls::CreateCanvas("UI", {540, 960});
+    DefaultControls::CreateText(canvas->transform(), "label", "Level 45", {300, 80});
 }
 
 void Frames(benchmark::State& state, bool batching) {
@@ -57,10 +71,17 @@ void Frames(benchmark::State& state, bool batching) {
     Graphics::SetBatching(batching);
     host.Step(5);   // uploads and shader variants out of the way
     glFinish();
+    uint64_t mallocs = 0, news = 0;
     for (auto _ : state) {
+        const uint64_t mallocsBefore = Bench::Mallocs(), newsBefore = HeapCount::total();
         host.Step();
         glFinish();   // the frame's GL work, not just its submission
+        mallocs += Bench::Mallocs() - mallocsBefore;
+        news += HeapCount::total() - newsBefore;
     }
+    const auto perFrame = [&](uint64_t n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+    state.counters["mallocs_per_frame"] = perFrame(mallocs);                 // every thread
+    state.counters["driver_mallocs_per_frame"] = perFrame(mallocs - news);   // not through operator new
     state.counters["drawCalls"] = Graphics::stats().drawCalls;
     state.counters["instances"] = Graphics::stats().instances;
     Graphics::SetBatching(true);
@@ -69,6 +90,30 @@ void Frames(benchmark::State& state, bool batching) {
 
 void BM_LitMeshes(benchmark::State& state) { Frames(state, true); }
 void BM_LitMeshesUnbatched(benchmark::State& state) { Frames(state, false); }
+
+// A data folder (and a GL shader cache) of its own, removed after.
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device rd;
+        m_Path = std::filesystem::temp_directory_path() / ("bh-bench-run-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(m_Path / "mesa");
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_Path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string path() const { return m_Path.string(); }
+    // The environment and options that keep a run of bridgeherd inside this folder.
+    std::string Command(const std::string& environment, const std::string& options) const {
+        return "MESA_SHADER_CACHE_DIR=" + path() + "/mesa " + environment + " " + BH_BRIDGEHERD + " --data-dir " + path() + " " + options;
+    }
+
+private:
+    std::filesystem::path m_Path;
+};
 
 // Runs a program to its end and returns its standard output.
 std::string Run(const std::string& command) {
@@ -81,31 +126,76 @@ std::string Run(const std::string& command) {
     return out;
 }
 
+// Milliseconds to the first presented frame of one offscreen run, < 0 if it failed.
+double FirstPresentMs(const TempFolder& folder) {
+    const std::string out = Run(folder.Command("", "--offscreen --frames 1"));
+    if (out.rfind("failed", 0) == 0) return -1;
+    const auto at = out.find("presented after ");
+    return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 16);
+}
+
+// Each run in a fresh data folder with an empty shader cache.
 void BM_ColdStart(benchmark::State& state) {
     double firstPresentMs = 0;
     for (auto _ : state) {
-        const std::string out = Run(std::string(BH_BRIDGEHERD) + " --offscreen --frames 1");
-        if (out.rfind("failed", 0) == 0) {
-            state.SkipWithError("bridgeherd failed");
-            return;
-        }
-        if (const auto at = out.find("presented after "); at != std::string::npos)
-            firstPresentMs += std::atof(out.c_str() + at + 16);
+        const TempFolder folder;
+        const double ms = FirstPresentMs(folder);
+        if (ms < 0) return state.SkipWithError("bridgeherd failed");
+        firstPresentMs += ms;
     }
     state.counters["firstPresent_ms"] = firstPresentMs / static_cast<double>(state.iterations());
 }
 
-void BM_ColdStartBaseline(benchmark::State& state) {
-    for (auto _ : state)
-        if (Run(BH_GL_START_BASELINE).rfind("failed", 0) == 0) {
-            state.SkipWithError("the baseline failed");
-            return;
-        }
+// Every run in the folder of one earlier run: its caches are warm.
+void BM_WarmStart(benchmark::State& state) {
+    const TempFolder folder;
+    if (FirstPresentMs(folder) < 0) return state.SkipWithError("bridgeherd failed");
+    double firstPresentMs = 0;
+    for (auto _ : state) {
+        const double ms = FirstPresentMs(folder);
+        if (ms < 0) return state.SkipWithError("bridgeherd failed");
+        firstPresentMs += ms;
+    }
+    state.counters["firstPresent_ms"] = firstPresentMs / static_cast<double>(state.iterations());
 }
+
+void BM_StartBaseline(benchmark::State& state) {
+    for (auto _ : state)
+        if (Run(BH_GL_START_BASELINE).rfind("failed", 0) == 0) return state.SkipWithError("the baseline failed");
+}
+
+// Level 45 played by the built-in player for 2400 frames (40 s of game time: taps, the herd's
+// walks, a banner refresh), from its report: the median whole frame is the iteration time.
+void Play(benchmark::State& state, const char* host, const char* environment) {
+    for (auto _ : state) {
+        const TempFolder folder;
+        const std::string report = folder.path() + "/report.json";
+        const std::string out = Run(folder.Command(environment, std::string(host) +
+                                                                    " --seed 45 --level 45 --autoplay=perfect --frames 2400 --report " + report));
+        if (out.rfind("failed", 0) == 0) return state.SkipWithError("bridgeherd failed");
+        std::ifstream in(report);
+        const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+        if (r.is_discarded() || !r.contains("frameMs")) return state.SkipWithError("no report");
+        state.SetIterationTime(r["frameMs"]["median"].get<double>() / 1e3);
+        state.counters["frame_p99_ms"] = r["frameMs"]["p99"].get<double>();
+        state.counters["sim_median_ms"] = r["frameCpuMs"]["median"].get<double>();
+        state.counters["sim_p99_ms"] = r["frameCpuMs"]["p99"].get<double>();
+        state.counters["allocs_median"] = r["allocations"]["perFrameMedian"].get<double>();
+        state.counters["allocs_max"] = r["allocations"]["perFrameMax"].get<double>();
+        state.counters["allocs_total"] = r["allocations"]["total"].get<double>();
+    }
+}
+
+void BM_PlayOffscreen(benchmark::State& state) { Play(state, "--offscreen", "LP_NUM_THREADS=4"); }
+void BM_PlayHeadless(benchmark::State& state) { Play(state, "--headless", ""); }
 
 }  // namespace
 
 BENCHMARK(BM_LitMeshes)->Name("LitMeshes300")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LitMeshesUnbatched)->Name("LitMeshes300/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColdStart)->Name("ColdStartOffscreen")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
-BENCHMARK(BM_ColdStartBaseline)->Name("ColdStartOffscreen/baseline")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_StartBaseline)->Name("ColdStartOffscreen/baseline")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_WarmStart)->Name("WarmStartOffscreen")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_StartBaseline)->Name("WarmStartOffscreen/baseline")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_PlayOffscreen)->Name("Play45Offscreen4Threads")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PlayHeadless)->Name("Play45Offscreen4Threads/baseline")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

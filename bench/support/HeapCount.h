@@ -1,11 +1,11 @@
-// Heap allocations made on the calling thread, for benchmark counters. The counting operator new is
-// the tests' (tests/support/AllocationCounter.cpp), linked into every benchmark program.
+// Heap allocations made on the calling thread, for benchmark counters (the engine's counting
+// operator new, platform/core/HeapCount.h).
 #pragma once
 
-#include "tests/support/AllocationCounter.h"
+#include "platform/core/HeapCount.h"
 
 #include <cstddef>
 
 namespace Bench {
-inline size_t ThreadAllocations() { return Testing::ThreadAllocations(); }
+inline size_t ThreadAllocations() { return static_cast<size_t>(Engine::HeapCount::thread()); }
 }

@@ -74,6 +74,14 @@ public:
     template <class T> const T& Get() const;                     // throws std::bad_cast on another kind
     const Array& array() const { return Get<Array>(); }
 
+    // --- Conversion ------------------------------------------------------------------------
+    // This value as `type`, range-checked: an integer (or char, or whole float) that fits the
+    // target converts, one that does not throws std::overflow_error; true and false are 1 and 0,
+    // and any number but 0 is true. None converts to zero or false, and to a text not at all
+    // (std::invalid_argument). Text converts only to text and back (std::bad_cast otherwise), as
+    // do chars to anything but integers. Arrays convert element by element.
+    Value ConvertTo(ValueType type) const;
+
     // --- Comparison and text ---------------------------------------------------------------
     // Same type and same content. Floats: NaN equals NaN, -0 equals +0, so hashing stays consistent.
     friend bool operator==(const Value& a, const Value& b);

@@ -1,14 +1,11 @@
 #include "game/screens/UIParticleRenderer.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/effects/ParticleSystem.h"
-#include "platform/render/Graphics.h"
 #include "platform/ui/Canvas.h"
 
-#include <algorithm>
-#include <vector>
+#include <cmath>
 
 namespace Game {
 
@@ -16,53 +13,36 @@ using namespace Engine;
 
 BH_REGISTER_COMPONENT(UIParticleRenderer, (void)r)
 
-namespace {
-// Enabled renderers, in the order enabled (later ones draw on top).
-std::vector<UIParticleRenderer*>& Enabled() {
-    static std::vector<UIParticleRenderer*> list;
-    return list;
-}
-
-// Just after the UI module draws the canvases (order 100).
-constexpr int kDrawOrder = 110;
-}  // namespace
-
-UIParticleRenderer::~UIParticleRenderer() { std::erase(Enabled(), this); }
-
 void UIParticleRenderer::Awake() {
     m_System = GetComponent<ParticleSystem>();
     if (!m_System) Debug::LogError("UIParticleRenderer on \"" + gameObject()->name() + "\" has no ParticleSystem to draw.");
 }
 
-void UIParticleRenderer::OnEnable() {
-    static const bool installed = [] {
-        FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&UIParticleRenderer::DrawAll), kDrawOrder);
-        return true;
-    }();
-    (void)installed;
-    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
-}
-
-void UIParticleRenderer::OnDisable() { std::erase(Enabled(), this); }
-
-void UIParticleRenderer::DrawAll() {
-    for (UIParticleRenderer* renderer : Enabled()) renderer->Draw();
-}
-
-void UIParticleRenderer::Draw() {
+bool UIParticleRenderer::WriteDrawList(UIDrawList& list, float alpha) {
     m_List.Clear();
     const ParticleSystem* system = m_System.Get();
-    const Canvas* canvas = GetComponentInParent<Canvas>();
-    if (!system || system->particleCount() == 0 || !canvas) return;
-    const Canvas* root = canvas->rootCanvas();
-    if (root->renderMode() != RenderMode::ScreenSpaceOverlay) return;   // particles are drawn flat, in screen pixels
+    const Canvas* root = canvas();
+    if (!system || system->particleCount() == 0 || !root) return true;
+    if (root->renderMode() != RenderMode::ScreenSpaceOverlay) return true;   // particles are drawn flat, in screen pixels
+    m_List.toClip = list.toClip;
+    system->WriteUI(m_List);
+
+    // Canvas units about the emitter into the canvas's pixels, faded with the groups above.
     const float scale = root->scaleFactor();
     const Vector3 origin = transform()->position();
-    m_List.toClip = root->drawList().toClip * glm::translate(Matrix4x4(1.f), origin) *
-                    glm::scale(Matrix4x4(1.f), Vector3(scale, scale, 1.f)) * glm::translate(Matrix4x4(1.f), -origin);
-    m_List.sortingOrder = root->sortingOrder;
-    system->WriteUI(m_List);
-    if (!m_List.commands.empty()) Graphics::DrawUI(m_List);
+    const auto base = static_cast<uint32_t>(list.vertices.size());
+    const auto firstIndex = static_cast<uint32_t>(list.indices.size());
+    for (UIVertex& v : m_List.vertices) {
+        v.position = Vector3(origin.x + (v.position.x - origin.x) * scale, origin.y + (v.position.y - origin.y) * scale, v.position.z);
+        v.color.a = static_cast<uint8_t>(std::lround(static_cast<float>(v.color.a) * alpha));
+        list.vertices.push_back(v);
+    }
+    for (const uint32_t i : m_List.indices) list.indices.push_back(base + i);
+    for (UIDrawCommand command : m_List.commands) {
+        command.firstIndex += firstIndex;
+        list.commands.push_back(command);
+    }
+    return true;
 }
 
 }  // namespace Game

@@ -1,11 +1,12 @@
-// Draws the UI-space ParticleSystem on its object over the screen-space overlay canvas it belongs
-// to (confetti), each frame after the canvases. The system's sizes, speeds and gravity are read as
+// Draws the UI-space ParticleSystem on its object (confetti) as part of the screen-space overlay
+// canvas it belongs to, in its place in the canvas's drawing order: what comes later in the
+// hierarchy (a dialog card) is drawn over it. The system's sizes, speeds and gravity are read as
 // canvas units: its particles are scaled by the canvas's scale about the emitter, which stays
-// where it is while its particles live.
+// where it is while its particles live. It never catches presses.
 #pragma once
 
-#include "platform/core/Behaviour.h"
 #include "platform/render/UIDrawList.h"
+#include "platform/ui/Graphic.h"
 
 namespace Engine {
 class ParticleSystem;
@@ -13,23 +14,21 @@ class ParticleSystem;
 
 namespace Game {
 
-class UIParticleRenderer : public Engine::Behaviour {
+class UIParticleRenderer : public Engine::Graphic {
 public:
-    ~UIParticleRenderer() override;
+    UIParticleRenderer() { raycastTarget = false; }
 
-    const Engine::UIDrawList& drawList() const { return m_List; }   // as handed to the renderer last
+    const Engine::UIDrawList& drawList() const { return m_List; }   // as handed to the canvas last
+
+    bool WriteDrawList(Engine::UIDrawList& list, float alpha) override;
 
 protected:
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnPopulateMesh(Engine::UIMesh&, float) override {}   // drawn from WriteDrawList only
 
 private:
-    static void DrawAll();       // render stage, after the canvases
-    void Draw();
-
     Engine::Ref<Engine::ParticleSystem> m_System;
-    Engine::UIDrawList m_List;   // rebuilt each frame; keeps its capacity
+    Engine::UIDrawList m_List;   // this frame's particles in canvas space; keeps its capacity
 };
 
 }  // namespace Game

@@ -17,7 +17,6 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -33,19 +32,23 @@ void PlaySound(const std::string SoundManager::*clip) {
     sounds->Play(sounds->*clip, 1.f, false);
 }
 
-RectTransform* MakeConfetti() {
+// A confetti effect under the result screen, first in its drawing order: over the dimmed game
+// behind the screen, under the card, so the bursts never hide the counters as they count up.
+RectTransform* MakeConfetti(Transform* screen) {
+    if (!screen) return nullptr;
     GameObject* original = Resources::Load<GameObject>("confetti");
     if (!original) {
         Debug::LogError("The template \"confetti\" is missing from the resources.");
         return nullptr;
     }
-    Canvas* canvas = UIManager::instance().myCanvas.Get();
-    GameObject* copy = Instantiate(original, canvas ? canvas->transform() : nullptr);
+    GameObject* copy = Instantiate(original, screen);
     auto* rect = copy ? dynamic_cast<RectTransform*>(copy->transform()) : nullptr;
     if (copy && !rect) {
         Debug::LogError("The template \"confetti\" is not a UI object (it has no RectTransform).");
         Object::DestroyImmediate(copy);
+        return nullptr;
     }
+    if (rect) rect->SetAsFirstSibling();
     return rect;
 }
 }  // namespace
@@ -75,7 +78,7 @@ void resultPanel::Init(Transform* target) {
         button->onClick += [this] { OnRestart(); };
     }
 
-    confettiPool.emplace(&MakeConfetti, Framework::ObjectPool<RectTransform>::Callback{},
+    confettiPool.emplace([screen = Ref<Transform>(target)] { return MakeConfetti(screen.Get()); }, Framework::ObjectPool<RectTransform>::Callback{},
                          [](RectTransform* confetti) { confetti->gameObject()->SetActive(true); },
                          [](RectTransform* confetti) { confetti->gameObject()->SetActive(false); });
 

@@ -38,7 +38,7 @@ public:
     Engine::Ref<Engine::Text> perfectCount;         // "perfect/count"
     Engine::Ref<Engine::Button> nextBtn;            // shown after a win
     Engine::Ref<Engine::Button> restartBtn;         // shown after a loss
-    std::optional<Framework::ObjectPool<Engine::RectTransform>> confettiPool;   // "confetti" under the game canvas
+    std::optional<Framework::ObjectPool<Engine::RectTransform>> confettiPool;   // "confetti" under the screen, behind the card
     // The confetti series' run: a finished timer serves others, so it is stopped only through a
     // handle that knows which run it was given for.
     Framework::TimerHandle myTimerObject;

@@ -2,7 +2,7 @@
 
 #include "framework/core/TimerHandle.h"
 #include "framework/core/TimerSystem.h"
-#include "game/services/SoundObject.h"
+#include "framework/content/SoundObject.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -24,14 +24,7 @@ BH_REGISTER_COMPONENT(SoundManager, r.Field("good", &SoundManager::good)
                                         .Field("peng", &SoundManager::peng))
 
 SoundManager::SoundManager()
-    : m_SoundPool(
-          [this]() -> SoundObject* {
-              GameObject* go = GameObject::Create("SoundObject");
-              go->transform()->SetParent(transform(), false);
-              return go->AddComponent<SoundObject>();
-          },
-          [](SoundObject* player) { player->Stop(true); },
-          [this](SoundObject* player) { player->onStopEvent.Subscribe(m_StopHandler); }, {}),
+    : m_SoundPool(SoundObject::MakePool(this, &m_StopHandler)),
       m_StopHandler(this, &SoundManager::OnPlayerStopped) {
     m_SoundPool.Reserve(kReservedPlayers);
 }

@@ -5,7 +5,7 @@
 
 #include "framework/core/MonoSingleton.h"
 #include "framework/core/ObjectPool.h"
-#include "game/services/SoundObject.h"
+#include "framework/content/SoundObject.h"
 #include "platform/core/Delegate.h"
 
 #include <map>
@@ -18,6 +18,7 @@ class AudioClip;
 
 namespace Game {
 
+using Framework::SoundObject;   // the framework's pooled player, shared with SoundSystem
 
 class SoundManager : public Framework::MonoSingleton<SoundManager> {
 public:

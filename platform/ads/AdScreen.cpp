@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace Engine {
 
@@ -36,6 +38,14 @@ const Color kBridge{0.92f, 0.28f, 0.36f, 1.f};
 const Color kSun{1.f, 0.85f, 0.32f, 1.f};
 const Color kTag{1.f, 0.78f, 0.2f, 1.f};
 
+// The banner's parts, made once with the banner and laid out again only when its strip changes:
+// a refresh of the same strip touches nothing.
+struct BannerParts {
+    Ref<RectTransform> edge, icon, sun, platform, title, tagline, cta, tag, close;
+    Ref<Text> ctaLabel, tagLabel, closeLabel, titleLabel, taglineLabel;
+    std::optional<std::pair<AdRect, int>> laidOutFor;   // the strip and the screen height of the last layout
+};
+
 struct Screen_ {
     Ref<GameObject> root;                 // the canvas; made on first use, kept across scenes
     Ref<GameObject> card;
@@ -44,6 +54,7 @@ struct Screen_ {
     Ref<GameObject> countdownPill;
     Ref<RectTransform> close;
     Ref<RectTransform> banner;
+    BannerParts bannerParts;
 
     std::optional<AdScreen::CardKind> kind;   // the card showing
     bool closeShowing = false;
@@ -59,6 +70,8 @@ Screen_& S() {
     static Screen_ s;
     return s;
 }
+
+BannerParts& Banner() { return S().bannerParts; }
 
 // --- Building blocks -------------------------------------------------------------------------
 
@@ -144,11 +157,23 @@ void BuildCard(Transform* root) {
     Image* tag = Box(content, "adTag", {-226.f, 425.f}, {60.f, 34.f}, kTag, 8);
     Label(tag->transform(), "Text", "Ad", {0.f, 0.f}, {60.f, 34.f}, 20, kInk);
     s.kindText = Label(content, "kind", "", {-80.f, 425.f}, {220.f, 34.f}, 20, Color(1.f, 1.f, 1.f, 0.85f), TextAnchor::MiddleLeft);
+    for (Text* t : {s.kindText.Get(), s.placementText.Get()}) t->SetHorizontalOverflow(HorizontalWrapMode::Ellipsis);   // names come from the game
 
     Image* pill = Box(content, "countdown", {100.f, 425.f}, {180.f, 48.f}, Color(1.f, 1.f, 1.f, 0.16f), 24);
     s.countdownPill = pill->gameObject();
     s.countdownText = Label(pill->transform(), "Text", "", {0.f, 0.f}, {180.f, 48.f}, 21, Color::White());
     s.close = CloseMark(content, {230.f, 425.f}, 56.f, s.onCloseCard);
+}
+
+void Place(RectTransform* rt, Vector2 position, Vector2 size) {
+    rt->SetAnchoredPosition(position);
+    rt->SetSizeDelta(size);
+}
+
+void Round(RectTransform* rt, int radius) {
+    auto* image = rt->gameObject()->GetComponent<Image>();
+    image->SetSprite(Sprites::RoundedRectangle(std::clamp(radius, 1, 200)));
+    image->SetType(Image::Type::Sliced);
 }
 
 void BuildBanner(Transform* root) {
@@ -159,39 +184,71 @@ void BuildBanner(Transform* root) {
     rt->SetPivot({0.f, 0.f});
     Pressable(strip, s.onBannerClick)->colors.pressedColor = Color(0.9f, 0.91f, 0.94f, 1.f);
     s.banner = rt;
+
+    BannerParts& b = Banner();
+    b = {};
+    const Vector2 none{0.f, 0.f};
+    b.edge = Box(rt, "edge", none, none, Color(0.8f, 0.82f, 0.87f, 1.f))->rectTransform();
+    b.icon = Box(rt, "icon", none, none, kWater, 2)->rectTransform();
+    b.sun = Box(b.icon.Get(), "sun", none, none, kSun, -1)->rectTransform();
+    b.platform = Box(b.icon.Get(), "platform", none, none, kSand, 1)->rectTransform();
+    // One line each: a text too long for the room left beside the icon and the button is cut.
+    b.titleLabel = Label(rt, "title", "Bridge Herd", none, none, 1, kInk, TextAnchor::MiddleLeft);
+    b.taglineLabel = Label(rt, "tagline", "Save the herd! \xC2\xB7 free", none, none, 1, kGrey, TextAnchor::MiddleLeft);
+    for (Text* t : {b.titleLabel.Get(), b.taglineLabel.Get()}) t->SetHorizontalOverflow(HorizontalWrapMode::Ellipsis);
+    b.title = b.titleLabel->rectTransform();
+    b.tagline = b.taglineLabel->rectTransform();
+    b.cta = Box(rt, "cta", none, none, kBlue, 2)->rectTransform();
+    b.ctaLabel = Label(b.cta.Get(), "Text", "OPEN", none, none, 1, Color::White());
+    b.tag = Box(rt, "adTag", none, none, kTag, 1)->rectTransform();
+    b.tagLabel = Label(b.tag.Get(), "Text", "Ad", none, none, 1, kInk);
+    b.close = CloseMark(rt, none, 1.f, s.onCloseBanner);
+    b.closeLabel = b.close->GetChild(0)->gameObject()->GetComponent<Text>();
+    for (Text* t : {b.ctaLabel.Get(), b.tagLabel.Get(), b.closeLabel.Get()}) t->SetHorizontalOverflow(HorizontalWrapMode::Ellipsis);
 }
 
-// The banner's parts for a strip w × h: laid out anew at each show, since rectangles differ.
+// The banner's parts for a strip w × h, in proportion to its height.
 void LayoutBanner(const AdRect& strip) {
     Screen_& s = S();
+    BannerParts& b = Banner();
+    const std::pair<AdRect, int> key{strip, Screen::height()};
+    if (b.laidOutFor == key) return;
+    b.laidOutFor = key;
     RectTransform* rt = s.banner.Get();
-    for (int i = rt->childCount() - 1; i >= 0; --i) Object::DestroyImmediate(rt->GetChild(i)->gameObject());
     const float w = static_cast<float>(strip.width), h = static_cast<float>(strip.height);
     rt->SetAnchoredPosition({static_cast<float>(strip.x), static_cast<float>(Screen::height() - strip.y - strip.height)});
     rt->SetSizeDelta({w, h});
 
-    Box(rt, "edge", {0.f, h * 0.5f}, {w, std::max(1.f, h * 0.03f)}, Color(0.8f, 0.82f, 0.87f, 1.f));
+    Place(b.edge.Get(), {0.f, h * 0.5f}, {w, std::max(1.f, h * 0.03f)});
     const float icon = h * 0.7f;
-    Image* badge = Box(rt, "icon", {-w * 0.5f + h * 0.15f + icon * 0.5f, 0.f}, {icon, icon}, kWater, std::max(2, static_cast<int>(h * 0.14f)));
-    Box(badge->transform(), "sun", {icon * 0.2f, icon * 0.2f}, {icon * 0.3f, icon * 0.3f}, kSun, -1);
-    Box(badge->transform(), "platform", {-icon * 0.1f, -icon * 0.18f}, {icon * 0.56f, icon * 0.22f}, kSand, std::max(1, static_cast<int>(h * 0.04f)));
+    Place(b.icon.Get(), {-w * 0.5f + h * 0.15f + icon * 0.5f, 0.f}, {icon, icon});
+    Round(b.icon.Get(), static_cast<int>(h * 0.14f));
+    Place(b.sun.Get(), {icon * 0.2f, icon * 0.2f}, {icon * 0.3f, icon * 0.3f});
+    Place(b.platform.Get(), {-icon * 0.1f, -icon * 0.18f}, {icon * 0.56f, icon * 0.22f});
+    Round(b.platform.Get(), static_cast<int>(h * 0.04f));
 
     const float cta = h * 1.7f;
     const float textLeft = -w * 0.5f + h * 0.3f + icon;
     const float textWidth = std::max(10.f, w - (h * 0.3f + icon) - cta - h * 0.75f);
-    Text* title = Label(rt, "title", "Bridge Herd", {textLeft + textWidth * 0.5f, h * 0.14f}, {textWidth, h * 0.38f},
-                        static_cast<int>(h * 0.3f), kInk, TextAnchor::MiddleLeft);
-    Text* tagline = Label(rt, "tagline", "Save the herd! \xC2\xB7 free", {textLeft + textWidth * 0.5f, -h * 0.2f}, {textWidth, h * 0.28f},
-                       static_cast<int>(h * 0.2f), kGrey, TextAnchor::MiddleLeft);
-    for (Text* t : {title, tagline}) t->SetHorizontalOverflow(HorizontalWrapMode::Overflow);   // one line each, whatever the width
+    Place(b.title.Get(), {textLeft + textWidth * 0.5f, h * 0.14f}, {textWidth, h * 0.38f});
+    b.titleLabel->SetFontSize(static_cast<int>(h * 0.3f));
+    Place(b.tagline.Get(), {textLeft + textWidth * 0.5f, -h * 0.2f}, {textWidth, h * 0.28f});
+    b.taglineLabel->SetFontSize(static_cast<int>(h * 0.2f));
 
-    Image* open = Box(rt, "cta", {w * 0.5f - h * 0.45f - cta * 0.5f, 0.f}, {cta, h * 0.5f}, kBlue, std::max(2, static_cast<int>(h * 0.25f)));
-    Label(open->transform(), "Text", "OPEN", {0.f, 0.f}, {cta, h * 0.5f}, static_cast<int>(h * 0.24f), Color::White());
+    Place(b.cta.Get(), {w * 0.5f - h * 0.45f - cta * 0.5f, 0.f}, {cta, h * 0.5f});
+    Round(b.cta.Get(), static_cast<int>(h * 0.25f));
+    Place(b.ctaLabel->rectTransform(), {0.f, 0.f}, {cta, h * 0.5f});
+    b.ctaLabel->SetFontSize(static_cast<int>(h * 0.24f));
 
-    Image* tag = Box(rt, "adTag", {-w * 0.5f + h * 0.2f, h * 0.5f - h * 0.13f}, {h * 0.34f, h * 0.2f}, kTag, std::max(1, static_cast<int>(h * 0.05f)));
-    Label(tag->transform(), "Text", "Ad", {0.f, 0.f}, {h * 0.34f, h * 0.2f}, static_cast<int>(h * 0.15f), kInk);
+    Place(b.tag.Get(), {-w * 0.5f + h * 0.2f, h * 0.5f - h * 0.13f}, {h * 0.34f, h * 0.2f});
+    Round(b.tag.Get(), static_cast<int>(h * 0.05f));
+    Place(b.tagLabel->rectTransform(), {0.f, 0.f}, {h * 0.34f, h * 0.2f});
+    b.tagLabel->SetFontSize(static_cast<int>(h * 0.15f));
+
     const float mark = h * 0.28f;
-    CloseMark(rt, {w * 0.5f - mark * 0.5f - h * 0.06f, h * 0.5f - mark * 0.5f - h * 0.06f}, mark, s.onCloseBanner);
+    Place(b.close.Get(), {w * 0.5f - mark * 0.5f - h * 0.06f, h * 0.5f - mark * 0.5f - h * 0.06f}, {mark, mark});
+    Place(b.closeLabel->rectTransform(), {0.f, mark * 0.04f}, {mark, mark});
+    b.closeLabel->SetFontSize(static_cast<int>(mark * 0.72f));
 }
 
 void OnWorldReset() {

@@ -29,4 +29,22 @@ NamedAssets LoadNamedOrFail(const JsonReader& pathReader, std::string_view kind)
 // malformed file and for a file that, through its references, needs itself.
 std::vector<std::shared_ptr<Object>> LoadAllOrThrow(std::string_view path);
 
+// Where the paths a file names are looked up first while that file is built: a bundle building its
+// assets resolves them in itself and in the other open bundles before the resource folder.
+class AssetScope {
+public:
+    virtual ~AssetScope() = default;
+    // Every asset at `path` this scope holds, loaded; empty when it holds none. Throws AssetError.
+    virtual std::vector<std::shared_ptr<Object>> Find(const std::string& path) = 0;
+};
+
+// Makes `scope` the innermost scope for its lifetime (main thread).
+class ScopeGuard {
+public:
+    explicit ScopeGuard(AssetScope* scope);
+    ~ScopeGuard();
+    ScopeGuard(const ScopeGuard&) = delete;
+    ScopeGuard& operator=(const ScopeGuard&) = delete;
+};
+
 }  // namespace Engine::detail

@@ -1,5 +1,6 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/AssetError.h"
+#include "platform/assets/BundleArchive.h"
 #include "platform/assets/DataAsset.h"
 #include "platform/assets/ObjectDocument.h"
 #include "platform/assets/RenderAssets.h"
@@ -84,18 +85,7 @@ State& S() {
 }
 
 // A path names a file under the resource folder: segments without ".", ".." or backslashes.
-bool ValidPath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.back() == '/' || path.find('\\') != std::string_view::npos) return false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t slash = path.find('/', start);
-        const std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (seg.empty() || seg == "." || seg == "..") return false;
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    return true;
-}
+bool ValidPath(std::string_view path) { return IsPlainRelativePath(std::string(path)); }
 
 std::string ReadWhole(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -187,7 +177,23 @@ void ProcessPending() {
 }
 }  // namespace
 
-std::vector<std::shared_ptr<Object>> detail::LoadAllOrThrow(std::string_view path) { return AssetsOf(LoadFound(path)); }
+namespace {
+std::vector<detail::AssetScope*>& Scopes() {
+    static std::vector<detail::AssetScope*> scopes;   // innermost last
+    return scopes;
+}
+}  // namespace
+
+detail::ScopeGuard::ScopeGuard(AssetScope* scope) { Scopes().push_back(scope); }
+detail::ScopeGuard::~ScopeGuard() { Scopes().pop_back(); }
+
+std::vector<std::shared_ptr<Object>> detail::LoadAllOrThrow(std::string_view path) {
+    if (!Scopes().empty()) {
+        auto found = Scopes().back()->Find(std::string(path));
+        if (!found.empty()) return found;
+    }
+    return AssetsOf(LoadFound(path));
+}
 
 detail::NamedAssets detail::LoadNamedOrFail(const JsonReader& pathReader, std::string_view kind) {
     NamedAssets named{pathReader.String(), {}};

@@ -13,6 +13,7 @@ struct AppState {
     bool focused = true;
     bool quitting = false;
     std::string persistent;
+    std::string persistentMade;   // the folder as last created
     std::string dataPath;
     int width = 540, height = 960, sleepTimeout = Screen::SystemSetting;
 };
@@ -53,8 +54,11 @@ void Application::SetFocused(bool f) { S().focused = f; }
 const std::string& Application::persistentDataPath() {
     AppState& s = S();
     if (s.persistent.empty()) s.persistent = DefaultDataHome() + "/" + identifier();
-    std::error_code ec;
-    std::filesystem::create_directories(s.persistent, ec);
+    if (s.persistentMade != s.persistent) {   // once per folder: a per-frame reader costs nothing
+        std::error_code ec;
+        if (std::filesystem::create_directories(s.persistent, ec) || std::filesystem::is_directory(s.persistent, ec))
+            s.persistentMade = s.persistent;
+    }
     return s.persistent;
 }
 void Application::SetPersistentDataPath(std::string path) { S().persistent = std::move(path); }

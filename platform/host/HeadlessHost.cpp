@@ -3,8 +3,11 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
+#include "platform/net/Ping.h"
+#include "platform/net/WebRequest.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/ui/UIRegistration.h"
+#include "platform/assets/AssetBundle.h"
 #include "platform/render/Graphics.h"
 
 #include <cmath>
@@ -16,6 +19,9 @@ HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
     MainThread::Bind();
     Graphics::Install();
+    AssetBundle::Install();
+    WebRequest::Install();
+    Ping::Install();
     ParticleSystem::RegisterType();
     RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();
@@ -25,6 +31,7 @@ HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
 }
 
 HeadlessHost::~HeadlessHost() {
+    AssetBundle::Shutdown();
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
 }

@@ -7,6 +7,16 @@ RenderSettings::Look& RenderSettings::current() {
     return look;
 }
 
-void RenderSettings::Reset() { current() = Look{}; }
+namespace {
+int s_EnvironmentUpdates = 0;
+}
+
+void RenderSettings::Reset() {
+    current() = Look{};
+    s_EnvironmentUpdates = 0;
+}
+
+void RenderSettings::UpdateEnvironment() { ++s_EnvironmentUpdates; }
+int RenderSettings::environmentUpdates() { return s_EnvironmentUpdates; }
 
 }  // namespace Engine

@@ -31,6 +31,11 @@ struct RenderSettings {
 
     static Look& current();                             // the settings the renderer uses
     static void Reset();                                // back to the defaults above
+
+    // Recompute the environment lighting. The renderer reads ambient and sky afresh every frame,
+    // so nothing is baked to redo; the request is counted so callers can see it was made.
+    static void UpdateEnvironment();
+    static int environmentUpdates();                    // since the last Reset
 };
 
 }  // namespace Engine

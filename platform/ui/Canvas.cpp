@@ -154,6 +154,7 @@ void Canvas::BuildDrawList() {
     std::array<Color32, Graphic::kMaxColorSlots> colors;
     for (const detail::CanvasItem& item : walk.items) {
         Graphic& g = *item.graphic;
+        if (g.WriteDrawList(m_DrawList, item.alpha)) continue;
         g.GetPalette(palette);
         bool visible = false;
         for (size_t i = 0; i < palette.size(); ++i) {

@@ -122,13 +122,23 @@ void EventSystem::Process() {
     ProcessMouse();
 }
 
+namespace {
+Delegate<bool(Vector2)>& CoveredTest() {
+    static Delegate<bool(Vector2)> covered;
+    return covered;
+}
+}  // namespace
+
+void EventSystem::SetCoveredTest(Delegate<bool(Vector2)> covered) { CoveredTest() = std::move(covered); }
+
 void EventSystem::UpdatePointer(PointerEventData& p, Vector2 position, bool pressed, bool canceled) {
     p.Reset();
     p.delta = pressed ? Vector2(0.f) : position - p.position;
     p.position = position;
     p.button = PointerButton::Left;
     m_Hits.clear();
-    if (!canceled) RaycastAll(position, m_Hits);
+    const Delegate<bool(Vector2)>& covered = CoveredTest();
+    if (!canceled && !(covered && covered(position))) RaycastAll(position, m_Hits);
     p.pointerCurrentRaycast = m_Hits.empty() ? RaycastResult{} : m_Hits.front();
 }
 

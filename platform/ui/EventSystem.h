@@ -9,6 +9,8 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Delegate.h"
+#include "platform/math/Vector.h"
 #include "platform/ui/PointerEventData.h"
 
 #include <memory>
@@ -33,6 +35,10 @@ public:
     // Every hit at the screen point, across canvases, topmost first.
     void RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& results) const;
     const PointerEventData* GetPointerData(int pointerId) const;   // nullptr if it is not tracked
+
+    // Screen points that a layer drawn over the UI covers (the immediate-mode GUI): the UI sees
+    // nothing under them, so a click on an overlay button does not also press what lies beneath.
+    static void SetCoveredTest(Delegate<bool(Vector2)> covered);   // an empty delegate: nothing is covered
 
     // --- For the UI module -----------------------------------------------------------------
     static void ProcessCurrent();         // input stage

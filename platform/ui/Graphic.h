@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
+#include "platform/render/UIDrawList.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIMesh.h"
 
@@ -45,6 +46,11 @@ public:
     // factor (text rasterizes at font size × scale); < 0 looks it up.
     const UIMesh& GetMesh(float canvasScale = -1.f);
     uint64_t meshBuildCount() const { return m_BuildCount; }   // how often the geometry was rebuilt
+    // A graphic whose geometry is new every frame (UI particles) writes it into the canvas's draw
+    // list itself, in its place in drawing order, and answers true; `alpha` is what the canvas
+    // groups above leave of it (2D masks do not clip it). The others answer false and are drawn
+    // from their cached mesh.
+    virtual bool WriteDrawList(UIDrawList& list, float alpha) { (void)list, (void)alpha; return false; }
 
 protected:
     Graphic() = default;

@@ -101,6 +101,7 @@ void Text::OnPopulateMesh(UIMesh& mesh, float canvasScale) {
     s.canvasScale = canvasScale;
     s.alignment = static_cast<int>(m_Alignment);
     s.wrap = m_Horizontal == HorizontalWrapMode::Wrap;
+    s.ellipsis = m_Horizontal == HorizontalWrapMode::Ellipsis;
     s.truncate = m_Vertical == VerticalWrapMode::Truncate;
     s.lineSpacing = m_LineSpacing;
     s.rect = rectTransform()->rect();

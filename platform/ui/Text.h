@@ -13,7 +13,7 @@
 namespace Engine {
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-enum class HorizontalWrapMode { Wrap, Overflow };
+enum class HorizontalWrapMode { Wrap, Overflow, Ellipsis };   // Ellipsis: one line, cut to the width with "…"
 enum class VerticalWrapMode { Truncate, Overflow };
 
 class Text : public Graphic {

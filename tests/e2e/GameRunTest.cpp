@@ -68,6 +68,15 @@ TEST_F(GameRunTest, PerfectPlayerWinsEveryLevelWithCountersThatAgree) {
     EXPECT_GT(cpu["median"].get<double>(), 0.0);
     EXPECT_LE(cpu["median"].get<double>(), cpu["p99"].get<double>());
     EXPECT_LE(cpu["p99"].get<double>(), cpu["max"].get<double>());
+    const json& whole = report["frameMs"];   // the simulation and everything else of the frame
+    EXPECT_GE(whole["median"].get<double>(), cpu["median"].get<double>());
+    EXPECT_LE(whole["p99"].get<double>(), whole["max"].get<double>());
+    const json& heap = report["allocations"];   // the program counts its own
+    EXPECT_LE(heap["perFrameMedian"].get<double>(), heap["perFrameMax"].get<double>());
+    EXPECT_LE(heap["perFrameMax"].get<uint64_t>(), heap["total"].get<uint64_t>());
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)   // sanitizers keep their own operator new
+    EXPECT_GT(heap["total"].get<uint64_t>(), 0u) << "a run of levels that allocates nothing: the counter is not linked";
+#endif
 }
 
 // The impatient player takes a platform further on than the next wherever the turning tip offers
@@ -214,7 +223,7 @@ TEST_F(GameRunTest, TheSameSeedGivesTheSameRun) {
                                    " --dump-level " + fresh.File("d.json"));
         EXPECT_EQ(code, 0) << fresh.output;
         json report = json::parse(fresh.Read("r.json"));
-        report.erase("frameCpuMs");   // wall-clock figures
+        for (const char* measured : {"frameCpuMs", "frameMs", "allocations"}) report.erase(measured);   // figures of this machine
         return json{{"report", report}, {"dump", json::parse(fresh.Read("d.json"))}};
     };
     const json first = once("11");

@@ -32,5 +32,27 @@ TEST(GameScreenshot, OffscreenRunWritesAPortraitPictureOfTheGame) {
     EXPECT_GT(water, (w / 6) * (h / 6) / 4) << "the sea fills much of the picture";
 }
 
+// The loading screen in the title's style: its logo (the emblem's white ring), its subtitle, and
+// the level bar's look, filling with the load (light fill at the left, the dark groove ahead).
+TEST(GameScreenshot, TheLoadingScreenShowsTheLogoAndAFillingBar) {
+    ProgramRun run;
+    ASSERT_EQ(run.Run("--offscreen --fixed-dt 0.016667 --frames 12 --screenshot " + run.File("loading.png")), 0) << run.output;
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgba = stbi_load(run.File("loading.png").c_str(), &w, &h, &n, 4);
+    ASSERT_NE(rgba, nullptr);
+    ASSERT_EQ(w, 540);
+    const auto at = [&](int x, int y) { return rgba + (static_cast<size_t>(y) * w + x) * 4; };   // y from the top
+    const unsigned char* ring = at(270, 225);
+    EXPECT_GT(ring[0] + ring[1] + ring[2], 3 * 235) << "the emblem's white ring";
+    const unsigned char* frame = at(270, 653);
+    EXPECT_GT(frame[0] + frame[1] + frame[2], 3 * 220) << "the bar's white frame";
+    const unsigned char* fill = at(100, 672);
+    EXPECT_GT(fill[1], 200);
+    EXPECT_LT(fill[0], 140) << "the light fill has begun";
+    const unsigned char* groove = at(440, 672);
+    EXPECT_LT(groove[1], 180) << "the groove ahead is still dark";
+    stbi_image_free(rgba);
+}
+
 }  // namespace
 }  // namespace Testing

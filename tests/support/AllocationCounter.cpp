@@ -1,32 +1,8 @@
 #include "tests/support/AllocationCounter.h"
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-thread_local size_t t_Allocations = 0;
-}
+#include "platform/core/HeapCount.h"
 
 namespace Testing {
-size_t ThreadAllocations() { return t_Allocations; }
-AllocationCounter::AllocationCounter() : m_Start(t_Allocations) {}
-size_t AllocationCounter::count() const { return t_Allocations - m_Start; }
+size_t ThreadAllocations() { return static_cast<size_t>(Engine::HeapCount::thread()); }
+AllocationCounter::AllocationCounter() : m_Start(ThreadAllocations()) {}
+size_t AllocationCounter::count() const { return ThreadAllocations() - m_Start; }
 }  // namespace Testing
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-void* operator new(std::size_t size) {
-    ++t_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++t_Allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif

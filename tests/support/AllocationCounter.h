@@ -1,5 +1,5 @@
-// Counts heap allocations made on the calling thread inside a scope (operator new is replaced for
-// the whole test program).
+// Counts heap allocations made on the calling thread inside a scope (the engine's counting
+// operator new, platform/core/HeapCount.h).
 #pragma once
 
 #include <cstddef>

@@ -9,6 +9,8 @@
 namespace Engine::detail {
 
 namespace {
+constexpr char32_t kEllipsis = U'\u2026';
+
 // Scripts written without spaces: a line may break before any of their characters.
 bool BreaksAnywhere(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -42,6 +44,23 @@ float TextLayout::Measure(size_t begin, size_t end) const {
     float w = 0.f;
     for (size_t i = begin; i < end; ++i) w += Advance(i > begin ? m_Chars[i - 1] : 0, m_Chars[i]);
     return w;
+}
+
+// The longest start of the line that leaves room for the ellipsis (at least its first character,
+// so a cut line never shows the ellipsis alone).
+void TextLayout::CutToWidth(Line& line, float room) const {
+    const float mark = Advance(0, kEllipsis);
+    float pen = 0.f;
+    size_t end = line.begin;
+    while (end < line.end) {
+        const float next = pen + Advance(end > line.begin ? m_Chars[end - 1] : 0, m_Chars[end]);
+        if (next + mark > room && end > line.begin) break;
+        pen = next;
+        ++end;
+    }
+    while (end > line.begin + 1 && m_Chars[end - 1] == U' ') --end;   // "save…", not "save …"
+    line.end = end;
+    line.cut = true;
 }
 
 void TextLayout::Run(std::string_view utf8, const TextLayoutSettings& s) {
@@ -95,6 +114,10 @@ void TextLayout::Run(std::string_view utf8, const TextLayoutSettings& s) {
     height = ascent - descent + step * static_cast<float>(lineCount - 1);
     for (Line& line : m_Lines) {
         line.width = Measure(line.begin, line.end);
+        if (s.ellipsis && !s.wrap && line.width > s.rect.width) {
+            CutToWidth(line, std::max(s.rect.width, 0.f));
+            line.width = Measure(line.begin, line.end) + Advance(0, kEllipsis);
+        }
         width = std::max(width, line.width);
     }
 
@@ -113,6 +136,8 @@ void TextLayout::Run(std::string_view utf8, const TextLayoutSettings& s) {
             if (g.texture) glyphs.push_back({&g, {snap(pen), baseline}});
             pen += g.advance * unitsPerPixel;
         }
+        if (line.cut)
+            if (const Font::Glyph& g = s.font->GetGlyph(kEllipsis, m_PixelSize); g.texture) glyphs.push_back({&g, {snap(pen), baseline}});
     }
 }
 

@@ -18,6 +18,7 @@ struct TextLayoutSettings {
     int alignment = 0;            // TextAnchor: row-major, upper-left 0 .. lower-right 8
     bool wrap = true;
     bool truncate = false;        // drop lines below the rectangle (the first line always stays)
+    bool ellipsis = false;        // with wrap off: a line wider than the rectangle is cut and ends in "…"
     float lineSpacing = 1.f;
     UIRect rect;
 };
@@ -41,7 +42,9 @@ private:
     struct Line {
         size_t begin, end;           // into m_Chars
         float width;
+        bool cut = false;            // ends in an ellipsis after `end`
     };
+    void CutToWidth(Line& line, float room) const;
     float Advance(char32_t prev, char32_t c) const;
     float Measure(size_t begin, size_t end) const;
     std::vector<char32_t> m_Chars;

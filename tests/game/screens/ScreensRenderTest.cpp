@@ -9,6 +9,7 @@
 #include "game/screens/interfacePanel.h"
 #include "game/screens/resultPanel.h"
 #include "game/screens/textEffect.h"
+#include "game/screens/UIParticleRenderer.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/Application.h"
@@ -17,11 +18,13 @@
 #include "platform/host/WindowHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
+#include "platform/core/Random.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +53,7 @@ protected:
         o.fixedDeltaTime = 1.f / 60.f;
         o.msaaSamples = 4;
         host = std::make_unique<WindowHost>(o);
+        Random::InitState(1515);   // the same confetti every run
         GameObject* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         auto* camera = cam->AddComponent<Camera>();
@@ -121,6 +125,28 @@ TEST_F(ScreensRenderTest, TitlePlayAndResultScreensLookTheirPart) {
     Capture("screens-result.png");
     const Color32 header = At(270, 480 + 10 + 280 + 40 - 52);   // the header ribbon, on the outcome's blue
     EXPECT_GT(header.b, header.r + 80);
+
+    // The confetti bursts behind the card: taking it away changes nothing on the card (its
+    // counters stay readable) and something beside it.
+    const std::vector<Color32> withConfetti = pixels;
+    int bursts = 0;
+    for (UIParticleRenderer* confetti : FindObjectsOfType<UIParticleRenderer>()) {
+        bursts += confetti->drawList().vertices.empty() ? 0 : 1;
+        confetti->gameObject()->SetActive(false);
+    }
+    ASSERT_GT(bursts, 0) << "confetti is out";
+    host->Step(1);
+    Capture("screens-result-no-confetti.png");
+    int onCard = 0, beside = 0;
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) {
+            const Color32 a = withConfetti[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)], b = At(x, y);
+            const bool differs = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12;
+            const bool card = x > 60 && x < 480 && y > 220 && y < 740;   // inside the card's rounded edge, below its ribbon
+            (card ? onCard : beside) += differs;
+        }
+    EXPECT_EQ(onCard, 0) << "confetti drawn over the card";
+    EXPECT_GT(beside, 20) << "confetti seen beside the card";
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <string>
 
 using namespace Engine;
 using Events = std::vector<std::string>;
@@ -255,6 +259,60 @@ TEST_F(DesktopAdNetworkTest, TheBannerShowsInTheBottomStripOfItsRectangleOnceLoa
     RunFor(10.6f);                                         // a refresh brings a new creative
     EXPECT_EQ(listener->events(), (Events{"bnLoaded b", "bnImpress b", "bnRefresh b", "bnImpress b"}));
     EXPECT_EQ(network().counts(AdKind::Banner).shows, 2);
+}
+
+// The banner's parts under the ad canvas, by path ("banner/title").
+Transform* BannerPart(const char* path) {
+    GameObject* root = GameObject::Find("AdScreen");
+    return root ? root->transform()->Find(std::string("banner/") + path) : nullptr;
+}
+
+TEST_F(DesktopAdNetworkTest, TheBannersTextsStayOnOneLineInTheirOwnRoom) {
+    StartQuiet();
+    for (const int width : {160, 320, 540, 1080}) {
+        SCOPED_TRACE(width);
+        AdScreen::ShowBanner({0, 0, width, 960}, "b");
+        Step();
+        auto* title = BannerPart("title")->gameObject()->GetComponent<Text>();
+        auto* tagline = BannerPart("tagline")->gameObject()->GetComponent<Text>();
+        for (Text* t : {title, tagline}) {
+            const UIRect room = t->rectTransform()->rect();
+            float xMin = 1e9f, xMax = -1e9f, yMin = 1e9f, yMax = -1e9f;
+            for (const auto& v : t->GetMesh().vertices()) {
+                xMin = std::min(xMin, v.position.x), xMax = std::max(xMax, v.position.x);
+                yMin = std::min(yMin, v.position.y), yMax = std::max(yMax, v.position.y);
+            }
+            ASSERT_FALSE(t->GetMesh().vertices().empty());
+            EXPECT_GE(xMin, room.xMin() - 1.f) << t->text();
+            EXPECT_LE(xMax, room.xMax() + 1.f) << t->text();
+            EXPECT_LE(yMax - yMin, static_cast<float>(t->fontSize()) * 1.3f) << "one line: " << t->text();
+        }
+        // The title's line sits above the tagline's, the two bands apart.
+        const float titleBottom = title->rectTransform()->localPosition().y + title->rectTransform()->rect().yMin();
+        const float taglineTop = tagline->rectTransform()->localPosition().y + tagline->rectTransform()->rect().yMax();
+        EXPECT_GE(titleBottom, taglineTop - 0.5f);
+    }
+}
+
+TEST_F(DesktopAdNetworkTest, ARefreshedBannerKeepsItsPartsAndAllocatesNothing) {
+    StartQuiet();
+    const AdRect rect{0, 760, 540, 200};
+    AdScreen::ShowBanner(rect, "b");
+    Step(2);
+    Transform* title = BannerPart("title");
+    ASSERT_NE(title, nullptr);
+    const int parts = title->parent()->childCount();
+    {
+        Testing::AllocationCounter allocations;
+        AdScreen::ShowBanner(rect, "b");   // the next creative in the same strip
+        Step();
+        EXPECT_EQ(allocations.count(), 0u);
+    }
+    AdScreen::ShowBanner({0, 0, 320, 400}, "b");   // another strip: the same parts, laid out anew
+    Step();
+    EXPECT_EQ(BannerPart("title"), title);
+    EXPECT_EQ(title->parent()->childCount(), parts);
+    EXPECT_EQ(AdScreen::bannerStrip(), (AdRect{0, 350, 320, 50}));
 }
 
 TEST_F(DesktopAdNetworkTest, EveryCallIsWrittenToTheCallLog) {

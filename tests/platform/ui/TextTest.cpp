@@ -65,6 +65,42 @@ TEST_F(TextTest, WrapsAtTheRectangleWidth) {
     EXPECT_GT(one.xMax, 100.f);
 }
 
+TEST_F(TextTest, EllipsisCutsALineTooWideForItsRectangle) {
+    // Glyph quads counted against the unwrapped line: a cut line shows fewer glyphs and one more,
+    // the ellipsis, and stays inside its rectangle; a line that fits is left whole.
+    struct Case {
+        const char* text;
+        float width;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Bridge Herd \xC2\xB7 save the herd!", 200.f, true},
+        {"Bridge Herd", 400.f, false},
+        {"Herd", 4.f, true},   // no room at all: the first letter and the ellipsis
+        {"\xE4\xB8\xAD\xE6\x96\x87\xE6\x96\x87\xE5\xAD\x97\xE6\xB2\xA1\xE6\x9C\x89", 60.f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Text* t = Label(c.text, {c.width, 60}, TextAnchor::MiddleLeft);
+        t->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+        const size_t whole = t->GetMesh().vertices().size() / 4;
+        t->SetHorizontalOverflow(HorizontalWrapMode::Ellipsis);
+        const Extent e = Measure(t);
+        const size_t shown = t->GetMesh().vertices().size() / 4;
+        EXPECT_EQ(e.rows, 1u);
+        if (c.cut) {
+            EXPECT_LT(shown, whole);
+            EXPECT_GE(shown, 2u);
+            if (c.width > 10.f) {
+                EXPECT_LE(e.xMax, c.width * 0.5f + 1.f);
+            }
+        } else {
+            EXPECT_EQ(shown, whole);
+        }
+        Object::DestroyImmediate(t->gameObject());
+    }
+}
+
 TEST_F(TextTest, ChineseWrapsBetweenCharacters) {
     Text* t = Label("中文文字没有空格也能换行", {120, 300});
     const Extent e = Measure(t);

@@ -1,10 +1,10 @@
-#include "game/services/SoundObject.h"
+#include "framework/content/SoundObject.h"
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
 
-namespace Game {
+namespace Framework {
 
 using namespace Engine;
 
@@ -15,6 +15,17 @@ void SoundObject::Awake() {
     if (!source) source = gameObject()->AddComponent<AudioSource>();
     source->playOnAwake = false;
     m_AudioSource = source;
+}
+
+ObjectPool<SoundObject> SoundObject::MakePool(Behaviour* owner, const Delegate<void(SoundObject*)>* stopHandler) {
+    return ObjectPool<SoundObject>(
+        [owner]() -> SoundObject* {
+            GameObject* go = GameObject::Create("SoundObject");
+            go->transform()->SetParent(owner->transform(), false);
+            return go->AddComponent<SoundObject>();
+        },
+        [](SoundObject* player) { player->Stop(true); },
+        [stopHandler](SoundObject* player) { player->onStopEvent.Subscribe(*stopHandler); }, {});
 }
 
 AudioSource* SoundObject::audioSource() const { return m_AudioSource.Get(); }
@@ -73,4 +84,4 @@ float SoundObject::GetVolume() const {
     return source ? source->volume : 0.f;
 }
 
-}  // namespace Game
+}  // namespace Framework

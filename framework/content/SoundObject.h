@@ -2,6 +2,7 @@
 // Adding it adds an audio source if the object has none.
 #pragma once
 
+#include "framework/core/ObjectPool.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Delegate.h"
 
@@ -12,7 +13,7 @@ class AudioClip;
 class AudioSource;
 }  // namespace Engine
 
-namespace Game {
+namespace Framework {
 
 class SoundObject : public Engine::Behaviour {
 public:
@@ -31,6 +32,11 @@ public:
 
     Engine::AudioSource* audioSource() const;
 
+    // --- Pools of players ----------------------------------------------------------------------
+    // The pool both sound managers keep: new players on objects under `owner`, a player handed
+    // out subscribes `*stopHandler` (which gives it back), a destroyed one goes with its object.
+    static ObjectPool<SoundObject> MakePool(Engine::Behaviour* owner, const Engine::Delegate<void(SoundObject*)>* stopHandler);
+
 protected:
     void Awake() override;
 
@@ -38,4 +44,4 @@ private:
     Engine::Ref<Engine::AudioSource> m_AudioSource;
 };
 
-}  // namespace Game
+}  // namespace Framework

@@ -1,0 +1,181 @@
+#include "platform/net/TcpConnection.h"
+#include "platform/net/IoPool.h"
+
+#include <asio/bind_executor.hpp>
+#include <asio/connect.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/post.hpp>
+#include <asio/strand.hpp>
+#include <asio/write.hpp>
+
+#include <deque>
+
+namespace Engine {
+
+using asio::ip::tcp;
+
+struct TcpConnection::Impl {
+    Impl(size_t receiveBufferSize, Handlers h)
+        : strand(asio::make_strand(IoPool::context())), socket(strand), resolver(strand),
+          landing(std::max<size_t>(receiveBufferSize, 1)), handlers(std::move(h)) {}
+
+    asio::strand<asio::io_context::executor_type> strand;
+    // Strand only: the socket, the resolver, the landing buffer and the write queue.
+    tcp::socket socket;
+    tcp::resolver resolver;
+    std::vector<uint8_t> landing;            // every receive lands here
+    std::deque<std::vector<uint8_t>> writes; // front is being written
+    tcp::resolver::results_type endpoints;   // what the host resolved to, tried in order
+    Handlers handlers;
+
+    mutable std::mutex endpointLock;         // guards the two endpoints, read from any thread
+    tcp::endpoint local, remote;
+};
+
+TcpConnection::TcpConnection(size_t receiveBufferSize, Handlers handlers)
+    : m(std::make_unique<Impl>(receiveBufferSize, std::move(handlers))) {}
+
+std::shared_ptr<TcpConnection> TcpConnection::Create(size_t receiveBufferSize, Handlers handlers) {
+    return std::shared_ptr<TcpConnection>(new TcpConnection(receiveBufferSize, std::move(handlers)));
+}
+
+TcpConnection::~TcpConnection() {
+    std::error_code ignored;
+    m->socket.close(ignored);   // the last owner: no handler is pending any more
+}
+
+namespace {
+// Handlers of one connection, bound to its strand and keeping it alive while they wait.
+template <class F>
+auto OnStrand(asio::strand<asio::io_context::executor_type>& strand, F f) {
+    return asio::bind_executor(strand, std::move(f));
+}
+}  // namespace
+
+void TcpConnection::Connect(std::string host, uint16_t port, bool isV6) {
+    asio::post(m->strand, [self = shared_from_this(), host = std::move(host), port, isV6] {
+        if (self->isClosed()) return;
+        self->m->resolver.async_resolve(
+            isV6 ? tcp::v6() : tcp::v4(), host, std::to_string(port), tcp::resolver::numeric_service,
+            OnStrand(self->m->strand, [self](const std::error_code& ec, tcp::resolver::results_type results) {
+                if (self->isClosed()) return;
+                if (ec) return self->m->handlers.onConnect(ec);
+                self->m->endpoints = std::move(results);
+                self->ConnectTo(0, {});
+            }));
+    });
+}
+
+// One endpoint after another, each on a socket opened with our receive buffer size.
+void TcpConnection::ConnectTo(size_t endpoint, std::error_code last) {
+    if (isClosed()) return;
+    if (endpoint >= m->endpoints.size()) return m->handlers.onConnect(last ? last : asio::error::host_not_found);
+    const tcp::endpoint to = std::next(m->endpoints.begin(), static_cast<std::ptrdiff_t>(endpoint))->endpoint();
+    std::error_code ignored;
+    m->socket.close(ignored);
+    m->socket.open(to.protocol(), last);
+    if (last) return ConnectTo(endpoint + 1, last);
+    m->socket.set_option(asio::socket_base::receive_buffer_size(static_cast<int>(m->landing.size())), ignored);
+    m->socket.async_connect(to, OnStrand(m->strand, [self = shared_from_this(), endpoint](const std::error_code& ec) {
+        if (ec) return self->ConnectTo(endpoint + 1, ec);
+        self->OnConnected();
+    }));
+}
+
+void TcpConnection::OnConnected() {
+    {
+        std::lock_guard guard(m->endpointLock);
+        std::error_code ignored;
+        m->local = m->socket.local_endpoint(ignored);
+        m->remote = m->socket.remote_endpoint(ignored);
+    }
+    m_Connected.store(true, std::memory_order_release);
+    if (isClosed()) {   // closed while the connect was in flight
+        m_Connected.store(false, std::memory_order_release);
+        return;
+    }
+    m->handlers.onConnect({});
+    Receive();
+}
+
+void TcpConnection::Receive() {
+    if (isClosed()) return;
+    m->socket.async_read_some(asio::buffer(m->landing), OnStrand(m->strand, [self = shared_from_this()](const std::error_code& ec, size_t n) {
+        if (self->isClosed()) return;
+        if (ec) return self->Fail(ec == asio::error::eof ? Cause::PeerClosed : Cause::ReceiveError, ec);
+        self->m->handlers.onReceive(std::span<const uint8_t>(self->m->landing.data(), n));
+        self->Receive();
+    }));
+}
+
+void TcpConnection::Send(std::vector<uint8_t> bytes) {
+    if (bytes.empty()) return;
+    m_Queued.fetch_add(bytes.size(), std::memory_order_relaxed);
+    asio::post(m->strand, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
+        if (!self->isConnected()) {
+            self->m_Queued.fetch_sub(bytes.size(), std::memory_order_relaxed);
+            return;
+        }
+        self->m->writes.push_back(std::move(bytes));
+        if (self->m->writes.size() == 1) self->WriteNext();
+    });
+}
+
+void TcpConnection::WriteNext() {
+    asio::async_write(m->socket, asio::buffer(m->writes.front()), OnStrand(m->strand, [self = shared_from_this()](const std::error_code& ec, size_t) {
+        auto& writes = self->m->writes;
+        self->m_Queued.fetch_sub(writes.front().size(), std::memory_order_relaxed);
+        writes.pop_front();
+        if (ec) {
+            for (const auto& w : writes) self->m_Queued.fetch_sub(w.size(), std::memory_order_relaxed);
+            writes.clear();
+            if (!self->isClosed()) self->Fail(Cause::SendError, ec);
+            return;
+        }
+        if (!writes.empty() && !self->isClosed()) self->WriteNext();
+    }));
+}
+
+void TcpConnection::Fail(Cause cause, std::error_code ec) {
+    if (m_Closed.exchange(true)) return;
+    m_Connected.store(false, std::memory_order_release);
+    CloseSocket();
+    m->handlers.onClosed(cause, ec);
+}
+
+void TcpConnection::Close() {
+    if (m_Closed.exchange(true)) return;
+    m_Connected.store(false, std::memory_order_release);
+    asio::post(m->strand, [self = shared_from_this()] { self->CloseSocket(); });
+}
+
+void TcpConnection::CloseSocket() {
+    std::error_code ignored;
+    m->resolver.cancel();
+    if (m->socket.is_open()) {
+        m->socket.shutdown(tcp::socket::shutdown_both, ignored);
+        m->socket.close(ignored);
+    }
+}
+
+std::string TcpConnection::localHost() const {
+    std::lock_guard guard(m->endpointLock);
+    return m->local.port() ? m->local.address().to_string() : std::string();
+}
+
+std::string TcpConnection::remoteHost() const {
+    std::lock_guard guard(m->endpointLock);
+    return m->remote.port() ? m->remote.address().to_string() : std::string();
+}
+
+uint16_t TcpConnection::localPort() const {
+    std::lock_guard guard(m->endpointLock);
+    return m->local.port();
+}
+
+uint16_t TcpConnection::remotePort() const {
+    std::lock_guard guard(m->endpointLock);
+    return m->remote.port();
+}
+
+}  // namespace Engine

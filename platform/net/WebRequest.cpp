@@ -1,0 +1,287 @@
+#include "platform/net/WebRequest.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Log.h"
+#include "platform/render/Texture.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace Engine {
+
+namespace {
+
+// The pump: one multi handle for every request in flight, stepped once per frame.
+struct Pump {
+    bool installed = false;
+    CURLM* multi = nullptr;
+    std::vector<std::shared_ptr<WebRequest>> active;   // sent, not finished; kept alive here
+    uint64_t hook = 0;
+    Event<>::Handler onReset;
+};
+Pump& P() {
+    static Pump p;
+    return p;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+// The curl side of a request in flight.
+struct WebRequest::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) {
+            if (P().multi) curl_multi_remove_handle(P().multi, easy);
+            curl_easy_cleanup(easy);
+        }
+        curl_slist_free_all(headers);
+    }
+};
+
+WebRequest::WebRequest(Method method, std::string url, std::string body, bool image)
+    : m_Method(method), m_Url(std::move(url)), m_Body(std::move(body)), m_Image(image) {}
+
+WebRequest::~WebRequest() = default;
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest(Method::Get, std::move(url), {}, false));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Put(std::string url, std::string body) {
+    return std::shared_ptr<WebRequest>(new WebRequest(Method::Put, std::move(url), std::move(body), false));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string formData) {
+    return std::shared_ptr<WebRequest>(new WebRequest(Method::Post, std::move(url), std::move(formData), false));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, const std::vector<Field>& form) {
+    std::string data;
+    for (const auto& [name, value] : form) {
+        if (!data.empty()) data += '&';
+        data += Escape(name) + '=' + Escape(value);
+    }
+    return Post(std::move(url), std::move(data));
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest(Method::Get, std::move(url), {}, true));
+}
+
+const char* WebRequest::methodName() const {
+    switch (m_Method) {
+        case Method::Put: return "PUT";
+        case Method::Post: return "POST";
+        case Method::Get: break;
+    }
+    return "GET";
+}
+
+void WebRequest::SetRequestHeader(std::string name, std::string value) {
+    for (auto& [n, v] : m_RequestHeaders) {
+        if (SameName(n, name)) { v = std::move(value); return; }
+    }
+    m_RequestHeaders.emplace_back(std::move(name), std::move(value));
+}
+
+std::string WebRequest::GetRequestHeader(std::string_view name) const {
+    for (const auto& [n, v] : m_RequestHeaders) if (SameName(n, name)) return v;
+    return {};
+}
+
+std::string WebRequest::GetResponseHeader(std::string_view name) const {
+    for (const auto& [n, v] : m_ResponseHeaders) if (SameName(n, name)) return v;
+    return {};
+}
+
+namespace {
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto& bytes = *static_cast<std::vector<uint8_t>*>(user);
+    bytes.insert(bytes.end(), data, data + size * count);
+    return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& headers = *static_cast<std::vector<WebRequest::Field>*>(user);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {   // a new response (after a redirect): its headers only
+        headers.clear();
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+    }
+    return size * count;
+}
+
+}  // namespace
+
+WebRequest& WebRequest::Send() {
+    Pump& p = P();
+    if (!p.installed) throw std::logic_error("WebRequest::Send: the web request module is not installed");
+    if (m_Sent || isDone()) return *this;
+    m_Sent = true;
+
+    auto t = std::make_unique<Transfer>();
+    t->easy = curl_easy_init();
+    if (!t->easy) throw std::runtime_error("WebRequest::Send: curl_easy_init failed");
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, m_Url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &m_Bytes);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &m_ResponseHeaders);
+    if (timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout) * 1000L);
+
+    std::vector<Field> headers = m_RequestHeaders;
+    if (m_Method != Method::Get) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_Body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, m_Body.data());   // m_Body outlives the transfer
+        const char* type = m_Method == Method::Put ? "application/octet-stream" : "application/x-www-form-urlencoded";
+        if (GetRequestHeader("Content-Type").empty()) headers.emplace_back("Content-Type", type);
+        if (m_Method == Method::Put) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
+    }
+    for (const auto& [name, value] : headers)
+        t->headers = curl_slist_append(t->headers, (name + (value.empty() ? ";" : ": " + value)).c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+
+    if (curl_multi_add_handle(p.multi, e) != CURLM_OK) throw std::runtime_error("WebRequest::Send: curl_multi_add_handle failed");
+    m_Transfer = std::move(t);
+    p.active.push_back(shared_from_this());
+    return *this;
+}
+
+void WebRequest::Complete(int curlResult) {
+    const auto result = static_cast<CURLcode>(curlResult);
+    curl_easy_getinfo(m_Transfer->easy, CURLINFO_RESPONSE_CODE, &m_ResponseCode);
+    if (result != CURLE_OK) {
+        m_Error = m_Transfer->errorText[0] ? m_Transfer->errorText : curl_easy_strerror(result);
+    } else if (m_ResponseCode >= 400) {
+        m_Error = "HTTP " + std::to_string(m_ResponseCode);
+    } else if (m_Image) {
+        DecodeTexture();
+    }
+    m_Transfer.reset();
+    Finish();
+}
+
+void WebRequest::DecodeTexture() {
+    try {
+        m_Texture = Texture::LoadFromMemory(m_Bytes.data(), m_Bytes.size(), m_Url);
+    } catch (const std::exception& e) {
+        m_Error = e.what();
+    }
+}
+
+void WebRequest::Dispose() {
+    Pump& p = P();
+    const auto self = std::find_if(p.active.begin(), p.active.end(), [this](const auto& r) { return r.get() == this; });
+    std::shared_ptr<WebRequest> keep;   // this request lives until the end of this call
+    if (self != p.active.end()) {
+        keep = std::move(*self);
+        p.active.erase(self);
+    }
+    m_Transfer.reset();
+    m_Sent = true;
+    if (!isDone()) {
+        m_Error = "Request aborted.";
+        Finish();
+    }
+}
+
+std::string WebRequest::Escape(std::string_view text) {
+    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    if (!escaped) throw std::runtime_error("WebRequest::Escape failed");
+    std::string out(escaped);
+    curl_free(escaped);
+    return out;
+}
+
+std::string WebRequest::Unescape(std::string_view text) {
+    int length = 0;
+    char* plain = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+    if (!plain) throw std::runtime_error("WebRequest::Unescape failed");
+    std::string out(plain, static_cast<size_t>(length));
+    curl_free(plain);
+    return out;
+}
+
+void WebRequest::Install() {
+    Pump& p = P();
+    if (p.installed) return;
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("WebRequest: curl_global_init failed");
+    p.multi = curl_multi_init();
+    p.installed = true;
+    // Before the behaviours' Update, so what finished is seen by this frame's callers and coroutines.
+    p.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&WebRequest::Update), 500);
+    // Requests belong to the world that made them.
+    p.onReset = Event<>::Handler([] {
+        const auto inFlight = P().active;
+        for (const auto& r : inFlight) r->Dispose();
+    });
+    FrameLoop::onReset().Subscribe(p.onReset);
+}
+
+void WebRequest::Shutdown() {
+    Pump& p = P();
+    if (!p.installed) return;
+    FrameLoop::RemoveHook(p.hook);
+    FrameLoop::onReset().Unsubscribe(p.onReset);
+    const auto inFlight = p.active;
+    for (const auto& r : inFlight) r->Dispose();
+    curl_multi_cleanup(p.multi);
+    p.multi = nullptr;
+    p.installed = false;
+    curl_global_cleanup();
+}
+
+void WebRequest::Update() {
+    Pump& p = P();
+    if (p.active.empty()) return;
+    int running = 0;
+    curl_multi_perform(p.multi, &running);
+    // Finish outside the read loop: a finished request's listeners may send or dispose others.
+    std::vector<std::pair<std::shared_ptr<WebRequest>, CURLcode>> done;
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(p.multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        WebRequest* request = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
+        const auto it = std::find_if(p.active.begin(), p.active.end(), [&](const auto& r) { return r.get() == request; });
+        if (it == p.active.end()) continue;
+        done.emplace_back(std::move(*it), msg->data.result);
+        p.active.erase(it);
+    }
+    for (auto& [request, result] : done) {
+        try {
+            request->Complete(result);
+        } catch (const std::exception& e) {   // a listener's fault must not stall the others
+            Debug::LogException(e);
+        }
+    }
+}
+
+size_t WebRequest::activeCount() { return P().active.size(); }
+
+}  // namespace Engine

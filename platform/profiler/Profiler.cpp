@@ -1,0 +1,221 @@
+#include "platform/profiler/Profiler.h"
+#include "platform/core/HeapCount.h"
+#include "platform/profiler/ProfileFile.h"
+
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <vector>
+#include <cstring>
+
+namespace Engine {
+
+namespace {
+constexpr std::array<const char*, kProfilerStageCount> kStageNames{
+    "Input", "FixedUpdate", "Physics", "Start", "Update", "Coroutines", "Invokes", "Tweens",
+    "Animators", "LateUpdate", "PostLateUpdate", "Render", "GUI", "EndOfFrame"};
+
+std::atomic<uint64_t> g_Allocations{0};   // reported by allocators other than operator new
+
+// Operator new's (the engine's counting one, platform/core/HeapCount.h) and the others'.
+uint64_t Allocations() { return HeapCount::total() + g_Allocations.load(std::memory_order_relaxed); }
+
+struct ProfilerState {
+    bool installed = false;
+    bool enabled = false;
+    bool binaryLog = false;
+    std::string logFile;
+    std::FILE* file = nullptr;
+    std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
+    bool inFrame = false;
+    uint64_t frameAllocations = 0;                     // counter at the frame's start
+    std::array<double, kProfilerStageCount> open{};    // start of each stage's current run; < 0: not running
+    ProfilerFrame current, last;
+    int64_t sampled = 0, logged = 0;
+    std::vector<uint64_t> hooks;
+};
+
+ProfilerState& S() {
+    static ProfilerState s;
+    return s;
+}
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - S().origin).count();
+}
+
+void CloseFile() {
+    ProfilerState& s = S();
+    if (!s.file) return;
+    std::fclose(s.file);
+    s.file = nullptr;
+}
+
+// Opens the log file for a new recording; false (and binary logging off) when it cannot be.
+bool OpenFile() {
+    ProfilerState& s = S();
+    if (s.file) return true;
+    s.file = std::fopen(s.logFile.c_str(), "wb");
+    if (!s.file) {
+        Debug::LogError("Profiler can't write its log file " + s.logFile + ": " + std::strerror(errno) + ".");
+        s.binaryLog = false;
+        return false;
+    }
+    ProfileFile::WriteHeader(s.file);
+    return true;
+}
+}  // namespace
+
+const char* ProfilerStageName(ProfilerStage stage) {
+    const auto i = static_cast<size_t>(stage);
+    return i < kStageNames.size() ? kStageNames[i] : "Unknown";
+}
+
+// --- Start-up --------------------------------------------------------------------------------------
+namespace {
+template <ProfilerStage Stage>
+void BeginStage() { Profiler::BeginSample(Stage); }
+template <ProfilerStage Stage>
+void EndStage() { Profiler::EndSample(Stage); }
+
+// The frame and the stages that frame hooks can bracket: first and last hook of each stage.
+void AddFrameHooks(std::vector<uint64_t>& hooks) {
+    auto add = [&](FrameStage stage, void (*hook)(), int order) {
+        hooks.push_back(FrameLoop::AddHook(stage, Delegate<void()>(hook), order));
+    };
+    add(FrameStage::Input, [] {
+        Profiler::BeginFrame(Time::frameCount());
+        Profiler::BeginSample(ProfilerStage::Input);
+    }, INT_MIN);
+    add(FrameStage::Input, &EndStage<ProfilerStage::Input>, INT_MAX);
+    add(FrameStage::PhysicsStep, &BeginStage<ProfilerStage::Physics>, INT_MIN);
+    add(FrameStage::PhysicsStep, &EndStage<ProfilerStage::Physics>, INT_MAX);
+    add(FrameStage::Tweens, &BeginStage<ProfilerStage::Tweens>, INT_MIN);
+    add(FrameStage::Tweens, &EndStage<ProfilerStage::Tweens>, INT_MAX);
+    add(FrameStage::Animators, &BeginStage<ProfilerStage::Animators>, INT_MIN);
+    add(FrameStage::Animators, &EndStage<ProfilerStage::Animators>, INT_MAX);
+    add(FrameStage::PostLateUpdate, &BeginStage<ProfilerStage::PostLateUpdate>, INT_MIN);
+    add(FrameStage::PostLateUpdate, &EndStage<ProfilerStage::PostLateUpdate>, INT_MAX);
+    add(FrameStage::Render, &BeginStage<ProfilerStage::Render>, INT_MIN);
+    add(FrameStage::Render, &BeginStage<ProfilerStage::GUI>, 199);   // the GUI pass runs at 200
+    add(FrameStage::Render, &EndStage<ProfilerStage::GUI>, 201);
+    add(FrameStage::Render, &EndStage<ProfilerStage::Render>, INT_MAX);
+    add(FrameStage::EndOfFrame, &BeginStage<ProfilerStage::EndOfFrame>, INT_MIN);
+    add(FrameStage::EndOfFrame, [] {
+        Profiler::EndSample(ProfilerStage::EndOfFrame);
+        Profiler::EndFrame();
+    }, INT_MAX);
+}
+}  // namespace
+
+void Profiler::Install() {
+    ProfilerState& s = S();
+    if (s.installed) return;
+    s = ProfilerState{};
+    s.open.fill(-1.0);
+    s.installed = true;
+    AddFrameHooks(s.hooks);
+}
+
+void Profiler::Shutdown() {
+    ProfilerState& s = S();
+    for (uint64_t hook : s.hooks) FrameLoop::RemoveHook(hook);
+    CloseFile();
+    s = ProfilerState{};
+}
+
+// --- Switches ------------------------------------------------------------------------------------
+bool Profiler::enabled() { return S().enabled; }
+void Profiler::SetEnabled(bool enabled) {
+    ProfilerState& s = S();
+    if (s.enabled == enabled) return;
+    s.enabled = enabled;
+    s.inFrame = false;
+    s.open.fill(-1.0);
+}
+
+const std::string& Profiler::logFile() { return S().logFile; }
+void Profiler::SetLogFile(std::string path) {
+    CloseFile();
+    S().logFile = std::move(path);
+}
+
+bool Profiler::enableBinaryLog() { return S().binaryLog; }
+void Profiler::SetEnableBinaryLog(bool enabled) {
+    ProfilerState& s = S();
+    s.binaryLog = enabled;
+    if (!enabled) CloseFile();
+}
+
+// --- Sampling --------------------------------------------------------------------------------------
+void Profiler::BeginFrame(int64_t frame) {
+    ProfilerState& s = S();
+    if (!s.enabled) return;
+    ProfilerFrame& f = s.current;
+    f.frame = frame;
+    f.start = Now();
+    f.stageSeconds.fill(0.f);
+    f.sampleCount = 0;
+    f.droppedSamples = 0;
+    s.open.fill(-1.0);
+    s.frameAllocations = Allocations();
+    s.inFrame = true;
+}
+
+void Profiler::BeginSample(ProfilerStage stage) {
+    ProfilerState& s = S();
+    if (!s.inFrame) return;
+    s.open[static_cast<size_t>(stage)] = Now();
+}
+
+void Profiler::EndSample(ProfilerStage stage) {
+    ProfilerState& s = S();
+    if (!s.inFrame) return;
+    const auto i = static_cast<size_t>(stage);
+    if (s.open[i] < 0.0) return;
+    const double start = s.open[i];
+    const auto duration = static_cast<float>(Now() - start);
+    s.open[i] = -1.0;
+    ProfilerFrame& f = s.current;
+    f.stageSeconds[i] += duration;
+    if (f.sampleCount < ProfilerFrame::kMaxSamples) f.samples[static_cast<size_t>(f.sampleCount++)] = {stage, start, duration};
+    else ++f.droppedSamples;
+}
+
+void Profiler::EndFrame() {
+    ProfilerState& s = S();
+    if (!s.inFrame) return;
+    s.inFrame = false;
+    ProfilerFrame& f = s.current;
+    f.duration = static_cast<float>(Now() - f.start);
+    f.allocations = Allocations() - s.frameAllocations;
+    f.memoryInUse = GetTotalAllocatedMemory();
+    s.last = f;
+    ++s.sampled;
+    if (s.binaryLog && !s.logFile.empty() && OpenFile()) {
+        ProfileFile::WriteFrame(s.file, f);
+        ++s.logged;
+    }
+}
+
+// --- Figures ---------------------------------------------------------------------------------------
+const ProfilerFrame& Profiler::lastFrame() { return S().last; }
+int64_t Profiler::framesSampled() { return S().sampled; }
+int64_t Profiler::framesLogged() { return S().logged; }
+
+uint64_t Profiler::GetTotalAllocatedMemory() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
+}
+
+uint64_t Profiler::allocationCount() { return Allocations(); }
+void Profiler::CountAllocation() noexcept { g_Allocations.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace Engine

@@ -1,0 +1,57 @@
+// A headless 608 × 1080 world with the GUI pass and the profiler installed, the debug host made,
+// and clicks on controls found by the text the last GUI pass showed.
+#pragma once
+
+#include "framework/debug/DebugSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/gui/GUISystem.h"
+#include "platform/profiler/Profiler.h"
+#include "tests/support/EngineTest.h"
+
+#include <memory>
+#include <string>
+
+namespace Testing {
+
+class DebugFixture : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        UseHost(1.f / 60.f);
+        Engine::GUISystem::Install();
+        Engine::Profiler::Install();
+    }
+    void TearDown() override {
+        host.reset();   // the world goes, and with it the pages' handlers
+        Engine::Profiler::Shutdown();
+        Engine::GUISystem::Shutdown();
+        EngineTest::TearDown();
+    }
+    void UseHost(float fixedDeltaTime) {
+        host.reset();
+        Engine::HeadlessHost::Options o;
+        o.width = 608;
+        o.height = 1080;
+        o.fixedDeltaTime = fixedDeltaTime;
+        host = std::make_unique<Engine::HeadlessHost>(o);
+    }
+    // Presses and releases on the control that showed `text` in the last pass; false if none did.
+    bool Click(const std::string& text) {
+        const Engine::GUIControl* control = Engine::GUISystem::FindControl(text);
+        if (!control) return false;
+        const Engine::Vector2 at = control->center();
+        host->Press(at);
+        Step();
+        host->Release(at);
+        Step();
+        return true;
+    }
+    bool Shown(const std::string& text) const { return Engine::GUISystem::FindControl(text) != nullptr; }
+    void Expand() {
+        Step();
+        ASSERT_TRUE(Click(">"));
+        Step();
+    }
+};
+
+}  // namespace Testing
