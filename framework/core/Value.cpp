@@ -36,7 +36,10 @@ std::string CodeUnitText(char16_t unit) {
 }  // namespace
 
 Value Value::MakeArray(ValueType elementType, std::vector<Value> items) {
+    // Scalar elements need only their storage index compared, which keeps large arrays cheap.
+    const size_t scalarIndex = elementType.isArray() ? 0 : detail::StorageIndex(elementType.scalarKind());
     for (size_t i = 0; i < items.size(); ++i) {
+        if (scalarIndex != 0 && items[i].m_Data.index() == scalarIndex) continue;
         const auto t = items[i].type();
         if (!t || *t != elementType)
             throw std::invalid_argument(fmt::format("Value::MakeArray: item {} is {}, not {}", i,

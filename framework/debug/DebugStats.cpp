@@ -1,5 +1,7 @@
 #include "framework/debug/DebugStats.h"
 
+#include "framework/debug/ConnectionFigures.h"
+#include "framework/network/NetworkSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/gui/GUILayout.h"
@@ -70,11 +72,18 @@ std::string DebugStats::GetUnit(double value, std::string_view format) {
     return out;
 }
 
-// The connections come from the server registry once networking is part of the build; until then
-// there are none, and the figures are those of an empty registry.
-int32_t DebugStats::GetPing() { return 0; }
-int64_t DebugStats::GetReceiveBytes() { return 0; }
-int64_t DebugStats::GetSendBytes() { return 0; }
+namespace {
+// The registry's connections; an empty list when it has none (or no array at all).
+const std::vector<NetworkSystem::ServerPtr>& Connections() {
+    static const std::vector<NetworkSystem::ServerPtr> none;
+    const auto& all = NetworkSystem::GetAll();
+    return all ? *all : none;
+}
+}  // namespace
+
+int32_t DebugStats::GetPing() { return detail::MeanPing(Connections()); }
+int64_t DebugStats::GetReceiveBytes() { return detail::ReceivedBytes(Connections()); }
+int64_t DebugStats::GetSendBytes() { return detail::SentBytes(Connections()); }
 
 void DebugStats::FormatLines() {
     const std::string_view f = FORMAT_STRING;

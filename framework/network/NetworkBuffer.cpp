@@ -78,12 +78,13 @@ void NetworkBuffer::PushLength(int32_t length) {
 
 void NetworkBuffer::Push(const Value& value, std::optional<ValueType> kind) {
     if (value.isNone() && !kind) throw std::invalid_argument("NetworkBuffer::Push: neither a value nor a kind");
-    const ValueType type = kind ? *kind : *value.type();
+    const std::optional<ValueType> own = value.type();
+    const ValueType type = kind ? *kind : *own;
     const size_t before = m_BufferList.size();
     try {
         const Value* v = &value;
         Value converted;
-        if (value.type() != type) {
+        if (own != type) {
             converted = value.ConvertTo(type);
             v = &converted;
         }
@@ -95,15 +96,54 @@ void NetworkBuffer::Push(const Value& value, std::optional<ValueType> kind) {
     }
 }
 
+namespace {
+
+// A whole array of one fixed-size kind in one pass: its bytes are sized once, then written in place.
+template <class T, class Wire = T>
+void AppendAll(std::vector<uint8_t>& out, const std::vector<Value>& items) {
+    using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<Wire>, std::conditional_t<sizeof(Wire) == 4, int32_t, int64_t>,
+                                                      std::conditional_t<std::is_same_v<Wire, bool>, uint8_t, Wire>>>;
+    const size_t at = out.size();
+    out.resize(at + items.size() * sizeof(U));
+    uint8_t* p = out.data() + at;
+    for (const Value& item : items) {
+        const T v = item.Get<T>();
+        if constexpr (std::is_same_v<T, int8_t>) {
+            if (v < 0) NegativeSByte(v);
+        }
+        U bits = std::is_same_v<T, bool> ? static_cast<U>(v ? 1 : 0) : std::bit_cast<U>(static_cast<Wire>(v));
+        if constexpr (sizeof(U) > 1) bits = Swap(bits);
+        std::memcpy(p, &bits, sizeof(U));
+        p += sizeof(U);
+    }
+}
+
+}  // namespace
+
 void NetworkBuffer::PushArray(const Value::Array& array, ValueType elementType) {
     PushLength(static_cast<int32_t>(std::min<size_t>(array.items.size(), static_cast<size_t>(kMaxLength) + 1)));
     if (elementType.isArray()) {
         for (const Value& item : array.items) PushArray(item.array(), elementType.elementType());
         return;
     }
-    const ValueKind kind = elementType.scalarKind();
-    if (const int32_t width = WidthOf(kind)) m_BufferList.reserve(m_BufferList.size() + array.items.size() * static_cast<size_t>(width));
-    for (const Value& item : array.items) PushScalar(item, kind);
+    const auto& items = array.items;
+    switch (elementType.scalarKind()) {
+        case ValueKind::Boolean: return AppendAll<bool, uint8_t>(m_BufferList, items);
+        case ValueKind::Char: return AppendAll<char16_t, uint16_t>(m_BufferList, items);
+        case ValueKind::SByte: return AppendAll<int8_t, uint8_t>(m_BufferList, items);
+        case ValueKind::Byte: return AppendAll<uint8_t>(m_BufferList, items);
+        case ValueKind::Int16: return AppendAll<int16_t>(m_BufferList, items);
+        case ValueKind::UInt16: return AppendAll<uint16_t>(m_BufferList, items);
+        case ValueKind::Int32: return AppendAll<int32_t>(m_BufferList, items);
+        case ValueKind::UInt32: return AppendAll<uint32_t>(m_BufferList, items);
+        case ValueKind::Int64: return AppendAll<int64_t>(m_BufferList, items);
+        case ValueKind::UInt64: return AppendAll<uint64_t>(m_BufferList, items);
+        case ValueKind::Single: return AppendAll<float>(m_BufferList, items);
+        case ValueKind::Double: return AppendAll<double>(m_BufferList, items);
+        case ValueKind::String:
+            for (const Value& item : items) PushScalar(item, ValueKind::String);
+            return;
+    }
 }
 
 void NetworkBuffer::PushScalar(const Value& v, ValueKind kind) {
@@ -168,6 +208,20 @@ std::vector<uint8_t> NetworkBuffer::Get(int32_t count) {
 
 int32_t NetworkBuffer::PopLength() { return ReadBigEndian<int16_t>(); }
 
+template <class T>
+void NetworkBuffer::PopAll(int32_t count, std::vector<Value>& items) {
+    using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
+    Need(count * static_cast<int32_t>(sizeof(U)));   // at most 32767 * 8: no overflow
+    const uint8_t* p = m_BufferList.data() + m_Index;
+    for (int32_t i = 0; i < count; ++i, p += sizeof(U)) {
+        U bits;
+        std::memcpy(&bits, p, sizeof(U));
+        if constexpr (sizeof(U) > 1) bits = Swap(bits);
+        items.emplace_back(std::bit_cast<T>(bits));
+    }
+    m_Index += count * static_cast<int32_t>(sizeof(U));
+}
+
 Value NetworkBuffer::Pop(ValueType kind) {
     if (!kind.isArray()) return PopScalar(kind.scalarKind());
     const int32_t count = PopLength();
@@ -176,7 +230,19 @@ Value NetworkBuffer::Pop(ValueType kind) {
     std::vector<Value> items;
     // A claimed count is only believed as far as the bytes left could back it.
     items.reserve(static_cast<size_t>(std::min(count, (length() - m_Index) / MinimumWidth(element))));
-    for (int32_t i = 0; i < count; ++i) items.push_back(Pop(element));
+    switch (element.isArray() ? ValueKind::String : element.scalarKind()) {
+        case ValueKind::Byte: PopAll<uint8_t>(count, items); break;
+        case ValueKind::Int16: PopAll<int16_t>(count, items); break;
+        case ValueKind::UInt16: PopAll<uint16_t>(count, items); break;
+        case ValueKind::Int32: PopAll<int32_t>(count, items); break;
+        case ValueKind::UInt32: PopAll<uint32_t>(count, items); break;
+        case ValueKind::Int64: PopAll<int64_t>(count, items); break;
+        case ValueKind::UInt64: PopAll<uint64_t>(count, items); break;
+        case ValueKind::Single: PopAll<float>(count, items); break;
+        case ValueKind::Double: PopAll<double>(count, items); break;
+        default:   // the kinds with a check of their own, texts and arrays: one at a time
+            for (int32_t i = 0; i < count; ++i) items.push_back(Pop(element));
+    }
     return Value::MakeArray(element, std::move(items));
 }
 

@@ -11,7 +11,12 @@
 
 #include "framework/core/Value.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,6 +48,11 @@ public:
     // and for a negative length prefix.
     Value Pop(ValueType kind);
 
+    // Typed arrays of one fixed-size kind, for messages that know their fields: the same bytes as
+    // Push and Pop of a Value array of T, without a Value per element.
+    template <detail::ScalarValue T> void PushArray(std::span<const T> items);
+    template <detail::ScalarValue T> std::vector<T> PopArray();
+
     // --- Length prefixes -------------------------------------------------------------------
     void PushLength(int32_t length);             // std::overflow_error outside the signed 16-bit range
     int32_t PopLength();
@@ -60,9 +70,73 @@ private:
     Value PopScalar(ValueKind kind);
     void Need(int32_t count) const;                // std::invalid_argument unless count bytes remain
     template <class T> T ReadBigEndian();
+    template <class T> void PopAll(int32_t count, std::vector<Value>& items);   // one fixed-size kind, no checks per value
     template <class T> void WriteBigEndian(T value);
+
+    template <class U>
+    static U BigEndian(U bits) {   // from or to the host's little-endian order
+        if constexpr (sizeof(U) == 2) return __builtin_bswap16(bits);
+        else if constexpr (sizeof(U) == 4) return __builtin_bswap32(bits);
+        else if constexpr (sizeof(U) == 8) return __builtin_bswap64(bits);
+        else return bits;
+    }
+    // One value's big-endian bytes, written to or read from `p`.
+    template <class T>
+    static void WireBytes(T v, uint8_t* p) {
+        using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, int32_t, int64_t>,
+                                                          std::conditional_t<std::is_same_v<T, bool>, uint8_t, T>>>;
+        U bits = std::is_same_v<T, bool> ? static_cast<U>(v ? 1 : 0) : std::bit_cast<U>(v);
+        bits = BigEndian(bits);
+        std::memcpy(p, &bits, sizeof(U));
+    }
+    template <class T>
+    static T FromWireBytes(const uint8_t* p) {
+        using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, int32_t, int64_t>,
+                                                          std::conditional_t<std::is_same_v<T, bool>, uint8_t, T>>>;
+        U bits;
+        std::memcpy(&bits, p, sizeof(U));
+        bits = BigEndian(bits);
+        if constexpr (std::is_same_v<T, bool>) return bits != 0;
+        else return std::bit_cast<T>(bits);
+    }
 
     std::vector<uint8_t> m_BufferList;           // every byte of the body, in wire order
 };
+
+template <detail::ScalarValue T>
+void NetworkBuffer::PushArray(std::span<const T> items) {
+    PushLength(static_cast<int32_t>(std::min<size_t>(items.size(), 32768)));
+    const size_t at = m_BufferList.size();
+    m_BufferList.resize(at + items.size() * sizeof(T));
+    uint8_t* p = m_BufferList.data() + at;
+    for (const T v : items) {
+        if constexpr (std::is_same_v<T, int8_t>) {
+            if (v < 0) {
+                m_BufferList.resize(at - 2);
+                throw std::overflow_error("NetworkBuffer: a negative sbyte");
+            }
+        }
+        WireBytes(v, p);
+        p += sizeof(T);
+    }
+}
+
+template <detail::ScalarValue T>
+std::vector<T> NetworkBuffer::PopArray() {
+    const int32_t count = PopLength();
+    if (count < 0) throw std::overflow_error("NetworkBuffer: negative array length");
+    Need(count * static_cast<int32_t>(sizeof(T)));
+    std::vector<T> items(static_cast<size_t>(count));
+    const uint8_t* p = m_BufferList.data() + m_Index;
+    for (T& v : items) {
+        v = FromWireBytes<T>(p);
+        if constexpr (std::is_same_v<T, int8_t>) {
+            if (v < 0) throw std::overflow_error("NetworkBuffer: an sbyte above 127");
+        }
+        p += sizeof(T);
+    }
+    m_Index += count * static_cast<int32_t>(sizeof(T));
+    return items;
+}
 
 }  // namespace Framework

@@ -29,7 +29,25 @@ std::string Extension(const std::string& file) {
     return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : file.substr(dot);
 }
 
+// Every indexed file must be of the kind the engine's loader for its extension reads.
+void CheckKinds(const BundleArchive& archive) {
+    for (const BundleEntry& e : archive.entries()) {
+        if (e.kind == AssetBundle::MANIFEST_NAME) continue;
+        const std::string where = "\"" + e.file + "\"";
+        const AssetLoader* loader = Resources::LoaderFor(Extension(e.file));
+        if (!loader) throw AssetError(archive.fileName(), where, "no asset kind reads it");
+        if (loader->kind != e.kind) throw AssetError(archive.fileName(), where, "holds a " + loader->kind + ", not a " + e.kind);
+    }
+}
+
+// Main thread: the opened archive becomes a bundle, or one error line and nothing.
 std::shared_ptr<AssetBundle> Adopt(std::shared_ptr<BundleArchive> archive) {
+    try {
+        CheckKinds(*archive);
+    } catch (const std::exception& e) {
+        LogFailure(e);
+        return nullptr;
+    }
     for (AssetBundle* b : S().open) {
         if (b->bundleName() == archive->bundleName()) {
             Debug::LogError("AssetBundle: " + archive->fileName() + ": the bundle \"" + archive->bundleName() + "\" is already open");

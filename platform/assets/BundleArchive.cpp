@@ -1,6 +1,5 @@
 #include "platform/assets/BundleArchive.h"
 #include "platform/assets/AssetError.h"
-#include "platform/assets/Resources.h"
 
 #include <nlohmann/json.hpp>
 #include <zip.h>
@@ -15,21 +14,12 @@
 namespace Engine {
 
 namespace {
-constexpr const char* kManifestKind = "AssetBundleManifest";
-
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 std::string ZipErrorText(zip_error_t* error) {
     std::string text = zip_error_strerror(error);
     zip_error_fini(error);
     return text;
-}
-
-std::string Extension(const std::string& file) {
-    const size_t slash = file.rfind('/');
-    const size_t dot = file.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return file.substr(dot);
 }
 
 std::string StringMember(const nlohmann::json& object, const char* key, const std::string& where, const std::string& file) {
@@ -142,11 +132,6 @@ void BundleArchive::ReadIndex() {
         if (!IsPlainRelativePath(e.path)) throw AssetError(m_FileName, where, "asset path " + Quote(e.path) + " is not a plain relative path");
         auto file = sizes.find(e.file);
         if (file == sizes.end() || e.file == INDEX_FILE) throw AssetError(m_FileName, where, "names the entry " + Quote(e.file) + ", which the archive does not hold");
-        if (e.kind != kManifestKind) {
-            const AssetLoader* loader = Resources::LoaderFor(Extension(e.file));
-            if (!loader) throw AssetError(m_FileName, where, "no asset kind reads " + Quote(e.file));
-            if (loader->kind != e.kind) throw AssetError(m_FileName, where, Quote(e.file) + " holds a " + loader->kind + ", not a " + e.kind);
-        }
         if (auto refs = a.find("references"); refs != a.end()) {
             if (!refs->is_array()) throw AssetError(m_FileName, where, "expected an array \"references\"");
             for (const auto& r : *refs) {

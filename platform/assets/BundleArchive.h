@@ -5,7 +5,9 @@
 //    "assets": [{"name": "menu", "path": "ui/menu", "kind": "template", "file": "ui/menu.json",
 //                "references": ["ui/atlas"]}]}
 // A bundle file comes from outside: opening checks the archive and the index whole (entry paths,
-// sizes, kinds) and refuses the file with one AssetError, so a bad file never half-opens.
+// sizes, names) and refuses the file with one AssetError, so a bad file never half-opens. Opening
+// touches no engine state, so it may run on any thread; AssetBundle checks the kinds against the
+// engine's loaders on the main thread.
 #pragma once
 
 #include <cstdint>

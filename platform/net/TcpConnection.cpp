@@ -24,7 +24,8 @@ struct TcpConnection::Impl {
     tcp::socket socket;
     tcp::resolver resolver;
     std::vector<uint8_t> landing;            // every receive lands here
-    std::deque<std::vector<uint8_t>> writes; // front is being written
+    std::deque<std::vector<uint8_t>> writes; // waiting for the write in progress
+    std::vector<std::vector<uint8_t>> writing;   // being written, gathered
     tcp::resolver::results_type endpoints;   // what the host resolved to, tried in order
     Handlers handlers;
 
@@ -83,9 +84,10 @@ void TcpConnection::ConnectTo(size_t endpoint, std::error_code last) {
 }
 
 void TcpConnection::OnConnected() {
+    std::error_code ignored;
+    m->socket.set_option(tcp::no_delay(true), ignored);   // messages are small and wanted now
     {
         std::lock_guard guard(m->endpointLock);
-        std::error_code ignored;
         m->local = m->socket.local_endpoint(ignored);
         m->remote = m->socket.remote_endpoint(ignored);
     }
@@ -117,22 +119,30 @@ void TcpConnection::Send(std::vector<uint8_t> bytes) {
             return;
         }
         self->m->writes.push_back(std::move(bytes));
-        if (self->m->writes.size() == 1) self->WriteNext();
+        if (self->m->writing.empty()) self->WriteNext();
     });
 }
 
+// Everything queued goes out in one gathered write; what is sent meanwhile waits for the next.
 void TcpConnection::WriteNext() {
-    asio::async_write(m->socket, asio::buffer(m->writes.front()), OnStrand(m->strand, [self = shared_from_this()](const std::error_code& ec, size_t) {
-        auto& writes = self->m->writes;
-        self->m_Queued.fetch_sub(writes.front().size(), std::memory_order_relaxed);
-        writes.pop_front();
+    m->writing.clear();
+    while (!m->writes.empty()) {
+        m->writing.push_back(std::move(m->writes.front()));
+        m->writes.pop_front();
+    }
+    std::vector<asio::const_buffer> buffers;
+    buffers.reserve(m->writing.size());
+    for (const auto& w : m->writing) buffers.emplace_back(asio::buffer(w));
+    asio::async_write(m->socket, buffers, OnStrand(m->strand, [self = shared_from_this()](const std::error_code& ec, size_t written) {
+        self->m_Queued.fetch_sub(written, std::memory_order_relaxed);
+        self->m->writing.clear();
         if (ec) {
-            for (const auto& w : writes) self->m_Queued.fetch_sub(w.size(), std::memory_order_relaxed);
-            writes.clear();
+            for (const auto& w : self->m->writes) self->m_Queued.fetch_sub(w.size(), std::memory_order_relaxed);
+            self->m->writes.clear();
             if (!self->isClosed()) self->Fail(Cause::SendError, ec);
             return;
         }
-        if (!writes.empty() && !self->isClosed()) self->WriteNext();
+        if (!self->m->writes.empty() && !self->isClosed()) self->WriteNext();
     }));
 }
 

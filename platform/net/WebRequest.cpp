@@ -44,6 +44,8 @@ struct WebRequest::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
+    std::vector<uint8_t>* body = nullptr;   // the request's bytes
+    bool reserved = false;                  // room made for the announced length
 
     ~Transfer() {
         if (easy) {
@@ -110,13 +112,23 @@ std::string WebRequest::GetResponseHeader(std::string_view name) const {
     return {};
 }
 
-namespace {
-
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    auto& bytes = *static_cast<std::vector<uint8_t>*>(user);
-    bytes.insert(bytes.end(), data, data + size * count);
+// Room for the whole body at its first bytes when its length is announced (a cached 10 MB file
+// grows its buffer once, not twenty times); an announced length past the cap is not trusted.
+size_t WebRequest::OnBody(char* data, size_t size, size_t count, void* user) {
+    constexpr curl_off_t kMostReserved = curl_off_t(256) << 20;
+    auto& t = *static_cast<Transfer*>(user);
+    if (!t.reserved) {
+        t.reserved = true;
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 && length <= kMostReserved)
+            t.body->reserve(static_cast<size_t>(length));
+    }
+    const auto* first = reinterpret_cast<const uint8_t*>(data);   // same type: one block copy, not a loop
+    t.body->insert(t.body->end(), first, first + size * count);
     return size * count;
 }
+
+namespace {
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto& headers = *static_cast<std::vector<WebRequest::Field>*>(user);
@@ -148,8 +160,10 @@ WebRequest& WebRequest::Send() {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024L);   // large bodies (bundles, cache reads) in few calls
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &m_Bytes);
+    t->body = &m_Bytes;
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &m_ResponseHeaders);
     if (timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout) * 1000L);

@@ -82,6 +82,7 @@ public:
 
 private:
     struct Transfer;
+    static size_t OnBody(char* data, size_t size, size_t count, void* transfer);   // curl's write callback
     WebRequest(Method method, std::string url, std::string body, bool image);
     void Complete(int curlResult);          // from the pump
     void DecodeTexture();

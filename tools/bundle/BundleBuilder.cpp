@@ -146,6 +146,7 @@ BuildResult BundleBuilder::Build(const BundleDescription& description, const std
             std::string bytes = ReadFile(item.source);
             item.entry.references = ReferencesOf(item.entry.file, bytes);
             for (const std::string& ref : item.entry.references) {
+                if (ref.rfind("Builtin/", 0) == 0) continue;   // the engine's own meshes
                 auto it = owner.find(ref);
                 if (it == owner.end()) result.notes.push_back(name + ": \"" + item.entry.file + "\" names \"" + ref + "\", which no bundle holds; it loads from the program's resource folder");
                 else if (it->second != name) node.dependencies.push_back(it->second);

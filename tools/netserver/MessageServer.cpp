@@ -41,7 +41,8 @@ struct MessageServer::Impl {
         NetworkFrameDecoder decoder;
         Framework::NetworkCipher::Key sendKey;
         std::vector<uint8_t> landing = std::vector<uint8_t>(64 * 1024);
-        std::deque<std::vector<uint8_t>> writes;
+        std::vector<std::vector<uint8_t>> writes;    // waiting for the write in progress
+        std::vector<std::vector<uint8_t>> writing;   // being written
         int answered = 0;
         bool closing = false;
 
@@ -74,14 +75,19 @@ struct MessageServer::Impl {
         }
 
         void Send(int16_t id, std::span<const uint8_t> body) {
-            if (closing && writes.empty()) return;
+            if (closing && writing.empty() && writes.empty()) return;
             writes.push_back(Framework::NetworkCipher::EncodeFrame(id, body, sendKey));
-            if (writes.size() == 1) Write();
+            if (writing.empty()) Write();
         }
 
+        // Everything queued in one gathered write.
         void Write() {
-            asio::async_write(socket, asio::buffer(writes.front()), [self = shared_from_this()](const std::error_code& ec, size_t) {
-                self->writes.pop_front();
+            writing.clear();
+            writing.swap(writes);
+            std::vector<asio::const_buffer> buffers;
+            for (const auto& w : writing) buffers.emplace_back(asio::buffer(w));
+            asio::async_write(socket, buffers, [self = shared_from_this()](const std::error_code& ec, size_t) {
+                self->writing.clear();
                 if (ec) return self->Close();
                 if (!self->writes.empty()) return self->Write();
                 if (self->closing) self->Close();
@@ -90,7 +96,7 @@ struct MessageServer::Impl {
 
         void CloseAfterWrites() {
             closing = true;
-            if (writes.empty()) Close();
+            if (writing.empty() && writes.empty()) Close();
         }
 
         void Close() {
@@ -105,6 +111,8 @@ struct MessageServer::Impl {
     void Accept() {
         acceptor.async_accept([this](const std::error_code& ec, tcp::socket socket) {
             if (ec) return;   // stopped
+            std::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             auto client = std::make_shared<Client>(*this, std::move(socket));
             clients.insert(client);
             ++clientCount;

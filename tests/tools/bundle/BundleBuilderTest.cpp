@@ -25,8 +25,8 @@ protected:
         Put("shared/notes/readme.txt", "read me");
         Put("shared/notes/source.psd", "not an asset kind: left out of a folder");
         Put("ui/menu.mat", R"({"color": "#00FF00"})");
-        Put("fx/boom.mat", R"({"color": "#0000FF", "mainTexture": {"asset": "Builtin/none"}})");
-        Put("fx/spark.json", R"({"name": "spark", "children": [{"components": [{"type": "MeshRenderer",
+        Put("fx/boom.mat", R"({"color": "#0000FF", "mainTexture": {"asset": "textures/none"}})");
+        Put("fx/spark.json", R"({"name": "spark", "children": [{"components": [{"type": "MeshFilter", "fields": {"sharedMesh": {"asset": "Builtin/Cube"}}}, {"type": "MeshRenderer",
             "fields": {"sharedMaterials": [{"asset": "shared/red"}, {"asset": "ui/menu"}]}}]}]})");
         description.root = (in.root()).string();
         description.bundles = {{"shared/base.bundle", {"shared"}}, {"ui/menu.bundle", {"ui/menu.mat"}}, {"fx/boom.bundle", {"fx"}}};
@@ -47,8 +47,8 @@ TEST_F(BundleBuilderTest, ReferencesToOtherBundlesBecomeDependenciesInTheManifes
     EXPECT_THAT(result.manifest->GetAllAssetBundles(), testing::ElementsAre("fx/boom.bundle", "shared/base.bundle", "ui/menu.bundle"));
     EXPECT_THAT(result.manifest->GetDirectDependencies("fx/boom.bundle"), testing::ElementsAre("shared/base.bundle", "ui/menu.bundle"));
     EXPECT_TRUE(result.manifest->GetAllDependencies("shared/base.bundle").empty());
-    ASSERT_EQ(result.notes.size(), 1u) << "Builtin/none is no bundle's";
-    EXPECT_THAT(result.notes[0], testing::HasSubstr("Builtin/none"));
+    ASSERT_EQ(result.notes.size(), 1u) << "textures/none is no bundle's (and the built-in mesh needs no note)";
+    EXPECT_THAT(result.notes[0], testing::HasSubstr("textures/none"));
 
     // Laid out by name, the manifest bundle named after the folder.
     for (const char* file : {"Linux/fx/boom.bundle", "Linux/shared/base.bundle", "Linux/ui/menu.bundle", "Linux/Linux"})

@@ -1,0 +1,31 @@
+// bundle-serve FOLDER [PORT]: a static web server for a folder of bundles, on 127.0.0.1 only
+// (default port 8080), until interrupted. For trying the download cache on one machine.
+#include <httplib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: bundle-serve FOLDER [PORT]\n  serves FOLDER at http://127.0.0.1:PORT/ (default 8080)\n");
+        return 2;
+    }
+    const int port = argc == 3 ? std::atoi(argv[2]) : 8080;
+    httplib::Server server;
+    if (!server.set_mount_point("/", argv[1])) {
+        std::fprintf(stderr, "bundle-serve: %s is not a folder\n", argv[1]);
+        return 1;
+    }
+    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        std::printf("%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+        std::fflush(stdout);
+    });
+    std::printf("serving %s at http://127.0.0.1:%d/\n", argv[1], port);
+    std::fflush(stdout);
+    if (!server.listen("127.0.0.1", port)) {
+        std::fprintf(stderr, "bundle-serve: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    return 0;
+}
