@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/GameRun.h"
+#include "app/Showcase.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -68,8 +69,9 @@ int main(int argc, char** argv) {
             hostOptions.modules = ProgramModules();
             Engine::HeadlessHost host(hostOptions);
             App::GameRun run(options, App::GameRun::Host::Headless);
-            if (options.demo) {
-                App::BuildDemoScene();
+            if (options.demo || options.showcase) {
+                if (options.showcase) App::BuildShowcase({options.assetUrl, options.server});
+                else App::BuildDemoScene();
                 host.Step(static_cast<int>(options.frames.value_or(App::GameRun::kHeadlessFrames)));
             } else {
                 Run(host, run);
@@ -90,8 +92,9 @@ int main(int argc, char** argv) {
         hostOptions.modules = ProgramModules();
         Engine::WindowHost host(hostOptions);
         App::GameRun run(options, options.offscreen ? App::GameRun::Host::Offscreen : App::GameRun::Host::Window);
-        if (options.demo) {
-            App::BuildDemoScene();
+        if (options.demo || options.showcase) {
+            if (options.showcase) App::BuildShowcase({options.assetUrl, options.server});
+            else App::BuildDemoScene();
             std::optional<int64_t> frames = options.frames;
             if (!frames && options.offscreen) frames = App::GameRun::kOffscreenFrames;
             host.Run(frames);
