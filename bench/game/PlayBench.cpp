@@ -1,6 +1,7 @@
 // Simulation time per frame while a level 45 is played through with the shipped content (taps
 // every 1.5 s, the herd growing to 43 and walking after every hit, then the win walk), against the
-// frame of an empty world; and a level rebuild from warm pools, against writing the same
+// frame of an empty world; the same play with the profiler sampling every frame, against it
+// unprofiled; and a level rebuild from warm pools, against writing the same
 // placements onto ready objects.
 #include "bench/support/HeapCount.h"
 #include "framework/core/LogSystem.h"
@@ -16,6 +17,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/math/Mathf.h"
+#include "platform/profiler/Profiler.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/assets/Resources.h"
@@ -101,9 +103,13 @@ double Timed(Step&& step) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void BM_PlayLevel(benchmark::State& state) {
+void PlayLevel(benchmark::State& state, bool profiled) {
     for (auto _ : state) {
         PlayWorld world(static_cast<int>(state.range(0)));
+        if (profiled) {
+            Engine::Profiler::Install();
+            Engine::Profiler::SetEnabled(true);
+        }
         world.game->OnBegin();
         world.host.RunFor(0.6f);
         const int platforms = static_cast<int>(world.game->atCubePanels.size()) - 1;
@@ -119,8 +125,12 @@ void BM_PlayLevel(benchmark::State& state) {
             }
         }
         Report(state, frames, allocations);
+        if (profiled) Engine::Profiler::Shutdown();
     }
 }
+
+void BM_PlayLevel(benchmark::State& state) { PlayLevel(state, false); }
+void BM_PlayLevelProfiled(benchmark::State& state) { PlayLevel(state, true); }
 
 void BM_EmptyWorld(benchmark::State& state) {
     for (auto _ : state) {
@@ -179,5 +189,8 @@ void BM_PlacementsOnly(benchmark::State& state) {
 
 BENCHMARK(BM_PlayLevel)->Name("PlayFrame")->Arg(45)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyWorld)->Name("PlayFrame/baseline")->Arg(45)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The profiler sampling every frame of the same play, against the play unprofiled.
+BENCHMARK(BM_PlayLevelProfiled)->Name("ProfiledPlayFrame")->Arg(45)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayLevel)->Name("ProfiledPlayFrame/baseline")->Arg(45)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelRebuild)->Name("LevelRebuild")->Arg(45)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlacementsOnly)->Name("LevelRebuild/baseline")->Arg(45)->Unit(benchmark::kMicrosecond);

@@ -44,7 +44,7 @@ Value ToInteger(const Value& v, ValueType to) {
     else if (IsFloat(v)) {
         // Half to even, then the range; 2^63 and 2^64 are exact doubles just past the largest values.
         const double d = std::nearbyint(FloatOf(v));
-        const double past = std::is_signed_v<Target> ? -2.0 * static_cast<double>(std::numeric_limits<Target>::min())
+        const double past = std::is_signed_v<Target> ? -static_cast<double>(std::numeric_limits<Target>::min())
                                                      : 2.0 * (static_cast<double>(std::numeric_limits<Target>::max() / 2) + 1.0);
         if (!(d >= static_cast<double>(std::numeric_limits<Target>::min()) && d < past)) Overflow(v, to);
         return Value(static_cast<Target>(d));

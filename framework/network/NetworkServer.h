@@ -1,7 +1,7 @@
 // One named TCP client connection to a message server: an asynchronous connect, receives on the
 // I/O pool handed to the main thread, frames reassembled and deciphered, a fresh message of the
 // registered kind per frame dispatched to listeners and through the EventSystem; frames sent
-// enciphered; a periodic ping; traffic counters. Everything but Disconnect is main-thread only.
+// enciphered; a periodic ping; traffic counters. Main thread only (isConnected may be read anywhere).
 //
 //   auto server = Framework::NetworkServer::Create("game", 64 * 1024, 5.f);
 //   server->Register<Login>(1, "Login");
@@ -94,7 +94,9 @@ public:
     // Closes a live connection first, without an onDisconnect for it; onConnect reports the result.
     void Connect(const std::string& host, int32_t port, bool isV6);
     void Send(const MessagePtr& message);                     // queued for the socket, in order
-    // Any thread. onDisconnect follows on the main thread unless destroy.
+    // onDisconnect follows on the main thread unless destroy. The socket's completion threads end
+    // a connection the same way, through DisconnectSession, which touches only the socket (which
+    // guards itself) and the atomic state, and hands the reason to the main thread.
     void Disconnect(bool destroy);
     void Receive(const MessagePtr& message);                  // dispatch of one message
     void OnUpdate();                                          // once per frame

@@ -87,9 +87,11 @@ void UIScrollPage::OnDrag(PointerEventData& e) {
         const float pixelsPerUnit = canvasWidth > 0.f ? static_cast<float>(Screen::width()) / canvasWidth : 1.f;
         m_Offset = Vector2(pixelsPerUnit * viewWidth * static_cast<float>(m_Add), 0.f);
     }
-    PointerEventData moved = e;
-    moved.position += m_Offset;
-    ScrollRect::OnDrag(moved);
+    // The shifted pointer is for this drag step only: the event keeps the real one afterwards.
+    const Vector2 real = e.position;
+    e.position += m_Offset;
+    ScrollRect::OnDrag(e);
+    e.position = real;
 }
 
 std::pair<int, float> UIScrollPage::SnapTarget(float p, int pages) {

@@ -76,6 +76,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->m_GameObject = this;
     m_Components.push_back(std::move(component));
+    ++m_ComponentsVersion;
     c->OnAttached();
     c->RefreshActive();
     return c;
@@ -94,6 +95,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     }
     m_Transform = t.get();
     m_Components[0] = std::move(t);   // deletes the old transform
+    ++m_ComponentsVersion;
     m_Transform->MarkDirty();
     m_Transform->RefreshActive();
 }
@@ -109,7 +111,11 @@ void GameObject::RemoveComponent(Component* c) {
     }
     c->m_Destroyed = true;
     for (auto it = m_Components.begin(); it != m_Components.end(); ++it) {
-        if (it->get() == c) { m_Components.erase(it); return; }
+        if (it->get() == c) {
+            m_Components.erase(it);
+            ++m_ComponentsVersion;
+            return;
+        }
     }
 }
 

@@ -48,6 +48,7 @@ public:
     }
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+    uint32_t componentsVersion() const { return m_ComponentsVersion; }   // moves on when one comes or goes
 
     // --- Finding ---------------------------------------------------------------------------
     static GameObject* Find(std::string_view nameOrPath);     // active objects; "a/b" walks from a root
@@ -71,6 +72,7 @@ private:
     void RemoveComponent(Component* component);     // deletes it
 
     std::vector<std::unique_ptr<Component>> m_Components;   // [0] is the transform
+    uint32_t m_ComponentsVersion = 0;
     Transform* m_Transform = nullptr;
     Scene* m_Scene = nullptr;
     std::string m_Tag = "Untagged";

@@ -12,13 +12,24 @@ namespace Engine {
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
-    m_WorldDirty = true;
-    ++m_Version;
-    for (Transform* c : m_Children) c->MarkDirty();
-    OnTransformChanged();
+    Invalidate();
+    if (m_NoticesChanges) OnTransformChanged();
 }
 
-uint64_t Transform::version() const { return m_Version; }
+void Transform::Invalidate() {
+    m_WorldDirty = true;
+    if (!m_VersionUnread) {   // a reader that has not looked since the last bump needs no new one
+        ++m_Version;
+        m_VersionUnread = true;
+    }
+    for (Transform* c : m_Children)
+        if (!c->m_WorldDirty || !c->m_VersionUnread) c->Invalidate();
+}
+
+uint64_t Transform::version() const {
+    for (const Transform* t = this; t && t->m_VersionUnread; t = t->m_Parent) t->m_VersionUnread = false;
+    return m_Version;
+}
 
 void Transform::SetLocalPosition(const Vector3& p) { m_LocalPosition = p; MarkDirty(); }
 void Transform::SetLocalRotation(const Quaternion& q) { m_LocalRotation = glm::normalize(q); MarkDirty(); }
@@ -60,8 +71,9 @@ void Transform::SetRotation(const Quaternion& q) {
 void Transform::SetEulerAngles(const Vector3& d) { SetRotation(Quaternions::Euler(d)); }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetRotation(q);
-    SetPosition(p);
+    m_LocalRotation = glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q);
+    m_LocalPosition = m_Parent ? Vector3(m_Parent->worldToLocalMatrix() * Vector4(p, 1.f)) : p;
+    MarkDirty();
 }
 
 Vector3 Transform::forward() const { return rotation() * Vectors::forward; }
@@ -92,9 +104,7 @@ void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
     const Quaternion q = Quaternions::AngleAxis(degrees, axis);
-    const Vector3 p = point + q * (position() - point);
-    SetRotation(q * rotation());
-    SetPosition(p);
+    SetPositionAndRotation(point + q * (position() - point), q * rotation());
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {

@@ -76,12 +76,16 @@ public:
     uint64_t version() const;
 
 protected:
-    virtual void OnTransformChanged() {}                // RectTransform re-lays out
+    // Called when this transform itself changes (not for an ancestor's change), and only on a
+    // transform that asked for it: RectTransform re-lays out.
+    virtual void OnTransformChanged() {}
+    void NoticeChanges() { m_NoticesChanges = true; }
 
 private:
     friend class GameObject;
     friend class Instantiator;
-    void MarkDirty();
+    void MarkDirty();                                   // this transform changed
+    void Invalidate();                                  // its world matrix and version, and its subtree's
     void AttachTo(Transform* parent, int index);        // raw hierarchy edit without world fix-up
     void Detach();
     void CopyLocalFrom(const Transform& other);
@@ -92,8 +96,13 @@ private:
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;                 // in sibling order
     mutable Matrix4x4 m_World{1.f};
+    // A change marks the subtree below it once: where both flags are already set they are set on
+    // every transform below too (a matrix is computed after its parent's; a version is read after
+    // its ancestors' flags are cleared), so the marking stops there.
     mutable bool m_WorldDirty = true;
+    mutable bool m_VersionUnread = false;               // bumped since version() was last read
     mutable uint64_t m_Version = 1;
+    bool m_NoticesChanges = false;
 };
 
 }  // namespace Engine

@@ -124,7 +124,7 @@ void GatherRenderers(GraphicsState& s, const Camera& camera, const Vector3& came
         if (!r->enabled()) continue;
         const GameObject* go = r->gameObject();
         if (!(camera.cullingMask & (1 << (go->layer() & 31)))) continue;
-        const MeshFilter* filter = r->GetComponent<MeshFilter>();
+        const MeshFilter* filter = r->filter();
         const Mesh* mesh = filter ? filter->mesh() : nullptr;
         if (!mesh || mesh->vertexCount() == 0 || r->sharedMaterials.empty()) continue;
         const Matrix4x4* model = &go->transform()->localToWorldMatrix();
@@ -179,6 +179,12 @@ void RenderScene() {
     f.Clear();
     f.width = Screen::width();
     f.height = Screen::height();
+    if (!s.backend->wantsScene()) {   // a back end that draws nothing is spared the gathering
+        s.backend->BeginFrame(f.width, f.height);
+        s.inFrame = true;
+        s.immediate.clear();
+        return;
+    }
     FillLighting(f.lighting);
 
     // By depth, keeping the enabling order among equals; an insertion sort, as stable_sort allocates.

@@ -30,6 +30,15 @@ void MeshRenderer::OnDisable() {
 
 const std::vector<MeshRenderer*>& MeshRenderer::active() { return List().items(); }
 
+const MeshFilter* MeshRenderer::filter() const {
+    const GameObject* go = gameObject();
+    if (m_FilterSeen != go->componentsVersion()) {
+        m_Filter = go->GetComponent<MeshFilter>();
+        m_FilterSeen = go->componentsVersion();
+    }
+    return m_Filter;
+}
+
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     sharedMaterials.assign(1, std::move(material));
     m_OwnFirst = m_OwnAll = false;
@@ -53,7 +62,7 @@ const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
 
 Bounds MeshRenderer::bounds() const {
     const Transform* t = transform();
-    const MeshFilter* filter = GetComponent<MeshFilter>();
+    const MeshFilter* filter = this->filter();
     if (!filter || !filter->mesh()) return Bounds(t->position(), Vector3(0.f));
     // The eight corners of the mesh box, taken to the world.
     const Bounds& local = filter->mesh()->bounds();

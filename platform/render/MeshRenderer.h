@@ -28,6 +28,7 @@ public:
     // --- Reading ---------------------------------------------------------------------------
     Bounds bounds() const;           // world-space box around the mesh (empty at the position if none)
     bool isVisible() const { return m_Registered; }                      // active, enabled, listed for drawing
+    const MeshFilter* filter() const;   // its object's, looked up again only when components come or go
 
     // --- The renderer's list of what to draw -----------------------------------------------------
     static const std::vector<MeshRenderer*>& active();                   // dense, no order
@@ -41,6 +42,8 @@ private:
     int m_ListIndex = -1;                // slot in active()
     bool m_OwnFirst = false;             // material 0 is this renderer's own copy
     bool m_OwnAll = false;               // every material is
+    mutable const MeshFilter* m_Filter = nullptr;
+    mutable uint32_t m_FilterSeen = ~0u;  // the object's components version m_Filter was found at
 };
 
 }  // namespace Engine

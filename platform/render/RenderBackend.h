@@ -111,6 +111,8 @@ public:
     virtual const RenderStats& stats() const = 0;         // of the last frame
     virtual GraphicsDeviceInfo deviceInfo() const = 0;
     virtual bool drawsPixels() const = 0;                 // false for the null backend
+    // Whether Render wants the 3D frame at all: without it the renderer gathers nothing.
+    virtual bool wantsScene() const { return true; }
 };
 
 }  // namespace Engine

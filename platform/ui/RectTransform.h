@@ -22,7 +22,7 @@ class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal, Vertical };
 
-    RectTransform() = default;
+    RectTransform() { NoticeChanges(); }
     ~RectTransform() override;
 
     // --- Layout inputs ---------------------------------------------------------------------

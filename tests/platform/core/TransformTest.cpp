@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <vector>
+
 using namespace Engine;
 
 namespace {
@@ -219,3 +222,57 @@ TEST_F(TransformTest, HierarchyQueries) {
 }
 
 }  // namespace
+
+// A change marks the subtree below it once and stops where a mark is still unread: whatever was
+// read in between (a matrix, a version, at any depth), a later read sees every change before it.
+TEST_F(TransformTest, ChangesReachEveryDescendantWhateverWasReadInBetween) {
+    Transform* a = Make("a");
+    Transform* b = Make("b", a);
+    Transform* c = Make("c", b);
+    c->SetLocalPosition({0, 0, 1});
+    struct Read {
+        const char* what;
+        std::function<void()> between;   // what is read between two moves of the root
+    };
+    const std::vector<Read> reads = {
+        {"nothing", [] {}},
+        {"the middle's matrix", [&] { (void)b->position(); }},
+        {"the leaf's matrix", [&] { (void)c->position(); }},
+        {"the middle's version", [&] { (void)b->version(); }},
+        {"the leaf's version", [&] { (void)c->version(); }},
+        {"the root's matrix and version", [&] { (void)a->position(); (void)a->version(); }},
+    };
+    float x = 0;
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.what);
+        const uint64_t leafBefore = c->version(), middleBefore = b->version();
+        (void)c->position();
+        a->SetPosition({++x, 0, 0});
+        read.between();
+        const uint64_t leafBetween = c->version();
+        a->SetPosition({++x, 0, 0});
+        EXPECT_NE(c->version(), leafBetween);
+        EXPECT_VEC3_NEAR(c->position(), Vector3(x, 0, 1));
+        EXPECT_VEC3_NEAR(b->position(), Vector3(x, 0, 0));
+        EXPECT_NE(c->version(), leafBefore);
+        EXPECT_NE(b->version(), middleBefore);
+        const uint64_t leafRead = c->version();
+        a->SetLocalScale({2, 2, 2});
+        EXPECT_NE(c->version(), leafRead) << "a change after the last read moves the version on";
+        EXPECT_VEC3_NEAR(c->position(), Vector3(x, 0, 2));
+        a->SetLocalScale({1, 1, 1});
+    }
+}
+
+// Position and rotation set together are one change: one version step, one notice.
+TEST_F(TransformTest, PositionAndRotationSetTogetherAreOneChange) {
+    Transform* parent = Make("parent");
+    parent->SetPosition({1, 2, 3});
+    parent->SetEulerAngles({0, 90, 0});
+    Transform* t = Make("t", parent);
+    const uint64_t before = t->version();
+    t->SetPositionAndRotation({4, 5, 6}, Quaternions::Euler(10, 20, 30));
+    EXPECT_EQ(t->version(), before + 1);
+    EXPECT_VEC3_NEAR(t->position(), Vector3(4, 5, 6));
+    EXPECT_SAME_ROTATION(t->rotation(), Quaternions::Euler(10, 20, 30));
+}

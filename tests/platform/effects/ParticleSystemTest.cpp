@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/UIDrawList.h"
+#include "platform/render/null/NullBackend.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineTest.h"
 
@@ -158,6 +159,7 @@ TEST_F(ParticleSystemTest, SameSeedSameParticlesAndTheSharedGeneratorIsUntouched
 }
 
 TEST_F(ParticleSystemTest, WorldParticlesAreDrawnInOneBatchAndUIParticlesBecomeQuads) {
+    Graphics::SetBackend(std::make_unique<NullBackend>(NullBackend::Options{.countScene = true}));
     GameObject::Create("cam")->AddComponent<Camera>();
     ParticleSystem* ps = Make();
     object->transform()->SetPosition({0, 0, 20});   // in front of the camera
@@ -176,6 +178,7 @@ TEST_F(ParticleSystemTest, WorldParticlesAreDrawnInOneBatchAndUIParticlesBecomeQ
     EXPECT_EQ(list.commands[0].firstIndex, 3u);
     EXPECT_EQ(list.commands[0].indexCount, 30u * 6u);
     EXPECT_EQ(list.vertices.size(), 30u * 4u);
+    Graphics::SetBackend(nullptr);
 }
 
 TEST_F(ParticleSystemTest, PlayingFramesAllocateNothing) {

@@ -262,13 +262,50 @@ TEST_F(RendererTest, SteadyFramesAllocateNothing) {
     };
     for (int i = 0; i < 3; ++i) frame();   // warm-up: pools grow to size
     EXPECT_EQ(recorder->waterDraws, 1);
-    Graphics::SetBackend(std::make_unique<NullBackend>());   // the recorder itself allocates
+    Graphics::SetBackend(std::make_unique<NullBackend>(NullBackend::Options{.countScene = true}));   // the recorder itself allocates
     frame();
     Testing::AllocationCounter counter;
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_EQ(Graphics::stats().instances, 112);
     FrameLoop::RemoveHook(hook);
+}
+
+// The headless back end draws nothing: the renderer gathers no scene for it, and the frame still
+// runs its UI.
+TEST_F(RendererTest, ABackEndThatWantsNoSceneIsSparedTheGathering) {
+    Object(PrimitiveType::Cube, Material::Create(Color::Red()), {0, 0, 10});
+    Step();
+    ASSERT_EQ(Graphics::stats().drawCalls, 1);
+    Graphics::SetBackend(std::make_unique<NullBackend>());
+    UIDrawList ui;
+    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), 100);
+    Step();
+    EXPECT_EQ(Graphics::stats().cameras, 0);
+    EXPECT_EQ(Graphics::stats().drawCalls, 0);
+    EXPECT_EQ(Graphics::stats().uiDrawLists, 1);
+    FrameLoop::RemoveHook(hook);
+}
+
+// The renderer keeps its object's filter between frames and finds it again when components change.
+TEST_F(RendererTest, AFilterAddedOrRemovedLaterIsSeen) {
+    GameObject* go = GameObject::Create("late");
+    go->transform()->SetPosition({0, 0, 10});
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(Color::Red()));
+    Step();
+    EXPECT_EQ(Graphics::stats().drawCalls, 0);
+    MeshFilter* filter = go->AddComponent<MeshFilter>();
+    filter->SetSharedMesh(Primitives::GetMesh(PrimitiveType::Cube));
+    Step();
+    EXPECT_EQ(Graphics::stats().drawCalls, 1);
+    Object::DestroyImmediate(filter);
+    Step();
+    EXPECT_EQ(Graphics::stats().drawCalls, 0);
+    MeshFilter* again = go->AddComponent<MeshFilter>();
+    again->SetSharedMesh(Primitives::GetMesh(PrimitiveType::Sphere));
+    Step();
+    ASSERT_EQ(recorder->opaque.size(), 1u);
+    EXPECT_EQ(recorder->opaque[0].mesh, Primitives::GetMesh(PrimitiveType::Sphere).get());
 }
 
 }  // namespace
