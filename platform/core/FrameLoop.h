@@ -15,6 +15,14 @@ namespace Engine {
 
 class Behaviour;
 
+// The parts of a frame that behaviours fill, for a profiler to time (the hook stages it brackets
+// with hooks of its own).
+enum class FramePart : uint8_t { FixedUpdate, Start, Update, Coroutines, Invokes, LateUpdate, Count };
+struct FrameProbe {
+    void (*begin)(FramePart) = nullptr;
+    void (*end)(FramePart) = nullptr;
+};
+
 class FrameLoop {
 public:
     // --- Stepping --------------------------------------------------------------------------
@@ -26,6 +34,9 @@ public:
     // A hook added while its stage runs waits for the next pass; one removed is skipped at once.
     static uint64_t AddHook(FrameStage stage, Delegate<void()> hook, int order = HookOrder::Default);
     static void RemoveHook(uint64_t id);
+
+    // --- Timing ------------------------------------------------------------------------------
+    static void SetProbe(FrameProbe probe);               // one at a time; {} removes it
 
     // --- For modules -----------------------------------------------------------------------
     static void CallOnGUI();                              // the GUI render hook calls OnGUI of active behaviours

@@ -30,6 +30,7 @@ inline constexpr int Default = 0;           // the one hook of a stage that need
 
 // FrameStage::Input
 inline constexpr int InputDevices = -100;   // queued key, mouse and touch events become this frame's input
+inline constexpr int OverlayKey = 50;       // the developer overlay's show/hide key, before the UI sees the press
 inline constexpr int UIEvents = 100;        // root canvases take the screen size; pointers become UI events
 inline constexpr int AdNetwork = 200;       // the desktop ad network's timers and callbacks, after the UI's presses
 inline constexpr int WebRequests = 500;     // the web-request pump: what finished is seen by this frame's Update
