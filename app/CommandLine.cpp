@@ -34,6 +34,9 @@ const char* CommandLine::Usage() {
            "  --dump-level FILE     JSON of every laid-out level\n"
            "  --screenshot FILE     PNG of the last frame\n"
            "  --demo                the engine's demo scene instead of the game\n"
+           "  --showcase            the framework showcase: walk, panels, bundles, effects, overlay\n"
+           "  --asset-url URL       --showcase: where its bundles are served (default: the built folder)\n"
+           "  --server HOST:PORT    --showcase: connect to a message server (tools/netserver)\n"
            "  --help                this text\n";
 }
 
@@ -58,6 +61,14 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         else if (arg == "--fullscreen") c.fullscreen = true;
         else if (arg == "--help" || arg == "-h") c.help = true;
         else if (arg == "--demo") c.demo = true;
+        else if (arg == "--showcase") c.showcase = true;
+        else if (arg == "--asset-url") c.assetUrl = value();
+        else if (arg == "--server") {
+            c.server = value();
+            const auto colon = c.server.rfind(':');
+            if (colon == std::string::npos || colon == 0) throw std::invalid_argument("--server: expected HOST:PORT");
+            Number<uint16_t>(arg, c.server.substr(colon + 1));
+        }
         else if (arg == "--data-dir") c.dataDir = value();
         else if (arg == "--seed") c.seed = Number<uint32_t>(arg, value());
         else if (arg == "--level") c.level = Number<int>(arg, value());

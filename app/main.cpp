@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/GameRun.h"
+#include "app/Showcase.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -65,8 +66,9 @@ int main(int argc, char** argv) {
             if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
             Engine::HeadlessHost host(hostOptions);
             App::GameRun run(options, App::GameRun::Host::Headless);
-            if (options.demo) {
-                App::BuildDemoScene();
+            if (options.demo || options.showcase) {
+                if (options.showcase) App::BuildShowcase({options.assetUrl, options.server});
+                else App::BuildDemoScene();
                 host.Step(static_cast<int>(options.frames.value_or(App::GameRun::kHeadlessFrames)));
             } else {
                 Run(host, run);
@@ -86,8 +88,9 @@ int main(int argc, char** argv) {
         else if (options.offscreen) hostOptions.fixedDeltaTime = 1.f / 60.f;
         Engine::WindowHost host(hostOptions);
         App::GameRun run(options, options.offscreen ? App::GameRun::Host::Offscreen : App::GameRun::Host::Window);
-        if (options.demo) {
-            App::BuildDemoScene();
+        if (options.demo || options.showcase) {
+            if (options.showcase) App::BuildShowcase({options.assetUrl, options.server});
+            else App::BuildDemoScene();
             std::optional<int64_t> frames = options.frames;
             if (!frames && options.offscreen) frames = App::GameRun::kOffscreenFrames;
             host.Run(frames);

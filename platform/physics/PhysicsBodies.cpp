@@ -102,7 +102,10 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody* rigidbody) {
         ApplyBodyFlags(*b);
         b->massDirty = true;
         UpdateMass(*b);
-        if (!rigidbody->isKinematic()) b->writtenVersion = rigidbody->transform()->version();
+        if (!rigidbody->isKinematic()) {
+            b->writtenVersion = rigidbody->transform()->version();
+            b->poseWritten = false;
+        }
     } else {
         ApplyBodyFlags(*b);
         b->massDirty = true;   // the full tensor at the next sync; the mass counts at once
@@ -220,6 +223,7 @@ void PhysicsWorld::SyncBody(BodyProxy& b) {
     b.body->activate(true);
     if (b.inBullet) m_World->updateSingleAabb(b.body.get());
     b.writtenVersion = t->version();
+    b.poseWritten = false;
 }
 
 void PhysicsWorld::Sync() {

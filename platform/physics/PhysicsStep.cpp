@@ -42,8 +42,12 @@ void PhysicsWorld::WriteBack() {
         }
         if (!b->body->isActive()) continue;
         const btTransform pose = ObjectPose(*b);
+        // A body that did not move since the world wrote it has nothing new to write.
+        if (b->poseWritten && pose == b->writtenPose && t->version() == b->writtenVersion) continue;
         t->SetPositionAndRotation(Gl(pose.getOrigin()), Gl(pose.getRotation()));
         b->writtenVersion = t->version();
+        b->writtenPose = pose;
+        b->poseWritten = true;
     }
 }
 

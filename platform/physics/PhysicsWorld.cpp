@@ -211,6 +211,7 @@ void PhysicsWorld::AddBody(Rigidbody* rigidbody) {
     b->body->setLinearVelocity(Bt(rigidbody->m_Velocity));
     b->body->setAngularVelocity(Bt(rigidbody->m_AngularVelocity));
     b->writtenVersion = rigidbody->transform()->version();
+    b->poseWritten = false;
     ++m_OwnersEpoch;   // colliders below it belong to it now
 }
 

@@ -61,6 +61,8 @@ struct BodyProxy {
     std::vector<ColliderProxy*> attached;               // solids in the compound and riding triggers
     btVector3 centerOfMass{0, 0, 0};                    // in the object's frame; Bullet's body sits there
     uint64_t writtenVersion = 0;                        // transform version right after the world wrote it
+    btTransform writtenPose;                            // the object's pose the world wrote last (if poseWritten)
+    bool poseWritten = false;                           // the transform holds writtenPose, as the world wrote it
     bool massDirty = true;
     bool inBullet = false;                              // in Bullet's world (not a bare kinematic one)
     bool hasMovePosition = false;
