@@ -1,6 +1,7 @@
 #include "app/Showcase.h"
 
 #include "app/DebugOverlay.h"
+#include "app/InputScript.h"
 #include "framework/content/AssetSystem.h"
 #include "framework/content/DataObject.h"
 #include "framework/content/DataSystem.h"
@@ -155,9 +156,13 @@ public:
     ShowcaseOptions options;
     Ref<Transform> player;
     std::unique_ptr<DebugOverlay> overlay;
+    std::unique_ptr<InputScript> script;
 
 protected:
     void Start() override { StartCoroutine(Run()); }
+    void LateUpdate() override {
+        if (script) script->Tick();
+    }
 
 private:
     Coroutine Run() {
@@ -269,6 +274,7 @@ void BuildShowcase(const ShowcaseOptions& options) {
     director->options = options;
     director->player = character->transform();
     director->overlay = std::make_unique<DebugOverlay>();
+    if (!options.script.empty()) director->script = std::make_unique<InputScript>(InputScript::Load(options.script));
     if (!options.server.empty()) {
         const auto colon = options.server.rfind(':');
         auto server = NetworkSystem::Add("showcase", 1 << 16, 1.f);

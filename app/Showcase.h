@@ -14,6 +14,7 @@ namespace App {
 struct ShowcaseOptions {
     std::string assetUrl;      // "" : the example bundles built with the program, as a file:// URL
     std::string server;        // HOST:PORT, or "" for no connection
+    std::string script;        // --script FILE: timed input, as in the game ("" for none)
 };
 
 void BuildShowcase(const ShowcaseOptions& options);

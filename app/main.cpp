@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
             Engine::HeadlessHost host(hostOptions);
             App::GameRun run(options, App::GameRun::Host::Headless);
             if (options.demo || options.showcase) {
-                if (options.showcase) App::BuildShowcase({options.assetUrl, options.server});
+                if (options.showcase) App::BuildShowcase({options.assetUrl, options.server, options.script});
                 else App::BuildDemoScene();
                 host.Step(static_cast<int>(options.frames.value_or(App::GameRun::kHeadlessFrames)));
             } else {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         Engine::WindowHost host(hostOptions);
         App::GameRun run(options, options.offscreen ? App::GameRun::Host::Offscreen : App::GameRun::Host::Window);
         if (options.demo || options.showcase) {
-            if (options.showcase) App::BuildShowcase({options.assetUrl, options.server});
+            if (options.showcase) App::BuildShowcase({options.assetUrl, options.server, options.script});
             else App::BuildDemoScene();
             std::optional<int64_t> frames = options.frames;
             if (!frames && options.offscreen) frames = App::GameRun::kOffscreenFrames;

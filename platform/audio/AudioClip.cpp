@@ -136,7 +136,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string bytes, const st
 }
 
 AssetLoader AudioClip::Loader() {
-    return {"AudioClip", {".wav", ".ogg"}, [](const AssetFile& f) -> std::shared_ptr<Object> { return LoadFromMemory(f.bytes, f.file); }};
+    return {"AudioClip", {".wav", ".ogg"}, [](const AssetFile& f) -> std::shared_ptr<Object> { return LoadFromMemory(std::move(f.bytes), f.file); }};
 }
 
 Mix_Chunk* AudioClip::DecodedChunk() {
