@@ -24,6 +24,14 @@ enum class FrameStage {
     Count
 };
 
+// The parts of a frame that behaviours fill, for a profiler to time (the hook stages it brackets
+// with hooks of its own).
+enum class FramePart : uint8_t { FixedUpdate, Start, Update, Coroutines, Invokes, LateUpdate, Count };
+struct FrameProbe {
+    void (*begin)(FramePart) = nullptr;
+    void (*end)(FramePart) = nullptr;
+};
+
 class FrameLoop {
 public:
     // --- Stepping --------------------------------------------------------------------------
@@ -35,6 +43,9 @@ public:
     // A hook added while its stage runs waits for the next pass; one removed is skipped at once.
     static uint64_t AddHook(FrameStage stage, Delegate<void()> hook, int order = 0);
     static void RemoveHook(uint64_t id);
+
+    // --- Timing ------------------------------------------------------------------------------
+    static void SetProbe(FrameProbe probe);               // one at a time; {} removes it
 
     // --- For modules -----------------------------------------------------------------------
     static void CallOnGUI();                              // the GUI render hook calls OnGUI of active behaviours

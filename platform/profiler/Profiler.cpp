@@ -113,6 +113,20 @@ void AddFrameHooks(std::vector<uint64_t>& hooks) {
         Profiler::EndFrame();
     }, INT_MAX);
 }
+
+// The behaviours' parts of the frame, timed through the frame loop's probe.
+ProfilerStage StageOf(FramePart part) {
+    switch (part) {
+        case FramePart::FixedUpdate: return ProfilerStage::FixedUpdate;
+        case FramePart::Start: return ProfilerStage::Start;
+        case FramePart::Update: return ProfilerStage::Update;
+        case FramePart::Coroutines: return ProfilerStage::Coroutines;
+        case FramePart::Invokes: return ProfilerStage::Invokes;
+        case FramePart::LateUpdate:
+        case FramePart::Count: break;
+    }
+    return ProfilerStage::LateUpdate;
+}
 }  // namespace
 
 void Profiler::Install() {
@@ -122,11 +136,13 @@ void Profiler::Install() {
     s.open.fill(-1.0);
     s.installed = true;
     AddFrameHooks(s.hooks);
+    FrameLoop::SetProbe({[](FramePart part) { BeginSample(StageOf(part)); }, [](FramePart part) { EndSample(StageOf(part)); }});
 }
 
 void Profiler::Shutdown() {
     ProfilerState& s = S();
     for (uint64_t hook : s.hooks) FrameLoop::RemoveHook(hook);
+    if (s.installed) FrameLoop::SetProbe({});
     CloseFile();
     s = ProfilerState{};
 }
