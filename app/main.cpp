@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/GameRun.h"
+#include "app/OutputFile.h"
 #include "app/Showcase.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -59,6 +61,16 @@ int main(int argc, char** argv) {
     }
     if (options.headless && !options.screenshot.empty())
         return Fail("--screenshot needs rendering: use it with --offscreen or a window, not --headless");
+    for (const auto& [option, path] : {std::pair{"--report", &options.report}, std::pair{"--dump-level", &options.dumpLevel},
+                                       std::pair{"--screenshot", &options.screenshot}}) {
+        if (path->empty()) continue;
+        try {
+            App::CheckWritable(*path);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bridgeherd: %s: %s\n", option, e.what());
+            return 2;
+        }
+    }
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     if (options.seed) Engine::Random::InitState(*options.seed);
 
