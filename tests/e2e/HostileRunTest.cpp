@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -128,9 +129,15 @@ TEST(HostileRunTest, TwoInstancesOnOneDataFolderNeverLoseAWrite) {
         EXPECT_EQ(output.find("could not be saved"), std::string::npos) << output;
         EXPECT_EQ(output.find("unusable"), std::string::npos) << output;
     }
-    EXPECT_EQ(json::parse(run.Read("a.json"))["levels"].size(), 3u);
-    EXPECT_EQ(json::parse(run.Read("b.json"))["levels"].size(), 3u);
-    EXPECT_EQ(StoredLevel(run), 4) << "both stored levels 2, 3 and 4; the file holds the last";
+    // Each stores the level after each win; which one starts or ends first is up to the machine.
+    std::vector<int> lastStored;
+    for (const char* report : {"a.json", "b.json"}) {
+        const json levels = json::parse(run.Read(report))["levels"];
+        ASSERT_EQ(levels.size(), 3u) << report;
+        lastStored.push_back(levels[2]["level"].get<int>() + 1);
+    }
+    const int stored = StoredLevel(run);
+    EXPECT_TRUE(stored == lastStored[0] || stored == lastStored[1]) << stored << ": the file holds a last write whole";
     for (const auto& entry : fs::directory_iterator(run.File("data")))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
