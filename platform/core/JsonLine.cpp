@@ -67,31 +67,16 @@ JsonLine& JsonLine::Raw(std::string_view json) {
     return *this;
 }
 
-JsonLine& JsonLine::BeginObject() {
+JsonLine& JsonLine::Open(char bracket) {
     BeforeValue();
-    m_Text += '{';
+    m_Text += bracket;
     ++m_Depth;
     m_HasItem &= ~(uint64_t{1} << m_Depth);
     return *this;
 }
 
-JsonLine& JsonLine::EndObject() {
-    m_Text += '}';
-    --m_Depth;
-    AfterValue();
-    return *this;
-}
-
-JsonLine& JsonLine::BeginArray() {
-    BeforeValue();
-    m_Text += '[';
-    ++m_Depth;
-    m_HasItem &= ~(uint64_t{1} << m_Depth);
-    return *this;
-}
-
-JsonLine& JsonLine::EndArray() {
-    m_Text += ']';
+JsonLine& JsonLine::Close(char bracket) {
+    m_Text += bracket;
     --m_Depth;
     AfterValue();
     return *this;

@@ -26,13 +26,15 @@ public:
     JsonLine& Bool(bool value);
     JsonLine& Null();
     JsonLine& Raw(std::string_view json);    // a value already in JSON
-    JsonLine& BeginObject();
-    JsonLine& EndObject();
-    JsonLine& BeginArray();
-    JsonLine& EndArray();
+    JsonLine& BeginObject() { return Open('{'); }
+    JsonLine& EndObject() { return Close('}'); }
+    JsonLine& BeginArray() { return Open('['); }
+    JsonLine& EndArray() { return Close(']'); }
     std::string_view End();                  // closes the outer object; the line with its newline
 
 private:
+    JsonLine& Open(char bracket);
+    JsonLine& Close(char bracket);
     void BeforeValue();
     void AfterValue();
     void Escaped(std::string_view text);
