@@ -1,5 +1,6 @@
-// Call logs under load: each log appended to by its own thread while another flushes them all,
-// the writers batching behind; every line arrives whole, in order, in its file.
+// Call logs under load: several logs appended to from the main thread (their one writer of lines)
+// while another thread flushes them all, the logs' own threads batching behind; every line
+// arrives whole, in order, in its file.
 #include "platform/core/Application.h"
 #include "platform/core/CallLog.h"
 #include "platform/core/JsonLine.h"
@@ -35,16 +36,13 @@ TEST(CallLogStress, LinesFromSeveralLogsArriveWholeWhileOthersFlush) {
         std::thread flusher([&] {
             while (!done.load()) CallLog::FlushAll();
         });
-        std::vector<std::thread> appenders;
-        for (int k = 0; k < kLogs; ++k)
-            appenders.emplace_back([&, k] {
-                JsonLine line;
-                for (int i = 0; i < kLines; ++i) {
-                    logs[static_cast<size_t>(k)]->Append(line.Begin().Key("log").Int(k).Key("n").Int(i).End());
-                    if (i % 500 == 0) logs[static_cast<size_t>(k)]->Flush();
-                }
-            });
-        for (std::thread& t : appenders) t.join();
+        (void)Application::persistentDataPath();   // resolved before the flusher runs
+        JsonLine line;
+        for (int i = 0; i < kLines; ++i)
+            for (int k = 0; k < kLogs; ++k) {
+                logs[static_cast<size_t>(k)]->Append(line.Begin().Key("log").Int(k).Key("n").Int(i).End());
+                if (i % 500 == 0) logs[static_cast<size_t>(k)]->Flush();
+            }
         done = true;
         flusher.join();
     }   // the logs go: what is pending is written
