@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
+#include "game/play/Levels.h"
 
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 namespace App {
@@ -13,6 +15,16 @@ T Number(const std::string& option, const std::string& text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end)
         throw std::invalid_argument(option + ": expected a number, got \"" + text + "\"");
+    return value;
+}
+
+// A whole number in [lowest, highest]; `what` names it in the message ("a level").
+template <class T>
+T Ranged(const std::string& option, const std::string& text, T lowest, T highest, const char* what) {
+    const T value = Number<T>(option, text);
+    if (value < lowest || value > highest)
+        throw std::invalid_argument(option + ": expected " + what + " from " + std::to_string(lowest) + " to " +
+                                    std::to_string(highest) + ", got " + text);
     return value;
 }
 }  // namespace
@@ -34,6 +46,9 @@ const char* CommandLine::Usage() {
            "  --dump-level FILE     JSON of every laid-out level\n"
            "  --screenshot FILE     PNG of the last frame\n"
            "  --demo                the engine's demo scene instead of the game\n"
+           "  --showcase            the framework showcase: walk, panels, bundles, effects, overlay\n"
+           "  --asset-url URL       --showcase: where its bundles are served (default: the built folder)\n"
+           "  --server HOST:PORT    --showcase: connect to a message server (tools/netserver)\n"
            "  --help                this text\n";
 }
 
@@ -53,21 +68,33 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw std::invalid_argument(arg + ": expected a value after it");
             return args[++i];
         };
-        if (arg == "--headless") c.headless = true;
-        else if (arg == "--offscreen") c.offscreen = true;
-        else if (arg == "--fullscreen") c.fullscreen = true;
-        else if (arg == "--help" || arg == "-h") c.help = true;
-        else if (arg == "--demo") c.demo = true;
+        auto flag = [&] {
+            if (hasInline) throw std::invalid_argument(arg + ": takes no value, got \"" + inlineValue + "\"");
+            return true;
+        };
+        if (arg == "--headless") c.headless = flag();
+        else if (arg == "--offscreen") c.offscreen = flag();
+        else if (arg == "--fullscreen") c.fullscreen = flag();
+        else if (arg == "--help" || arg == "-h") c.help = flag();
+        else if (arg == "--demo") c.demo = flag();
+        else if (arg == "--showcase") c.showcase = flag();
+        else if (arg == "--asset-url") c.assetUrl = value();
+        else if (arg == "--server") {
+            c.server = value();
+            const auto colon = c.server.rfind(':');
+            if (colon == std::string::npos || colon == 0) throw std::invalid_argument("--server: expected HOST:PORT");
+            Number<uint16_t>(arg, c.server.substr(colon + 1));
+        }
         else if (arg == "--data-dir") c.dataDir = value();
         else if (arg == "--seed") c.seed = Number<uint32_t>(arg, value());
-        else if (arg == "--level") c.level = Number<int>(arg, value());
+        else if (arg == "--level") c.level = Ranged<int>(arg, value(), Game::kFirstLevel, Game::kLastLevel, "a level");
         else if (arg == "--fixed-dt") {
             const float dt = Number<float>(arg, value());
             if (!(dt > 0.f && dt <= 1.f)) throw std::invalid_argument("--fixed-dt: expected seconds in (0, 1]");
             c.fixedDt = dt;
-        } else if (arg == "--frames") c.frames = Number<int64_t>(arg, value());
+        } else if (arg == "--frames") c.frames = Ranged<int64_t>(arg, value(), 1, std::numeric_limits<int>::max(), "a frame count");
         else if (arg == "--autoplay") c.autoplay = hasInline ? inlineValue : std::string("perfect");
-        else if (arg == "--levels") c.levels = Number<int>(arg, value());
+        else if (arg == "--levels") c.levels = Ranged<int>(arg, value(), 1, Game::kLastLevel, "a level count");
         else if (arg == "--script") c.script = value();
         else if (arg == "--report") c.report = value();
         else if (arg == "--dump-level") c.dumpLevel = value();

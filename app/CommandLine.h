@@ -14,6 +14,9 @@ struct CommandLine {
     bool fullscreen = false;
     bool help = false;
     bool demo = false;                      // the engine's demo scene instead of the game
+    bool showcase = false;                  // the framework showcase instead of the game
+    std::string assetUrl;                   // --showcase: where the example bundles are served ("" : the built folder)
+    std::string server;                     // --showcase: HOST:PORT of a message server to connect to
     std::string dataDir;
     std::optional<uint32_t> seed;
     std::optional<int> level;

@@ -48,7 +48,12 @@ void GameRun::Start() {
     Random::InitState(m_Seed);
     // The game's log file (its exit line among others) goes where the configuration says; left
     // unset, every run would end with the log system's "no path" error.
-    Framework::LogSystem::Init(Game::Config::PATH_LOG() + "/game.log");
+    // A data folder that cannot be written costs the log file, not the run: one warning says so.
+    try {
+        Framework::LogSystem::Init(Game::Config::PATH_LOG() + "/game.log");
+    } catch (const std::exception& e) {
+        Debug::LogWarning(std::string("The log file cannot be kept (") + e.what() + "); this run goes on without it.");
+    }
     // Stored as the game stores it, so the game manager reads it at start-up like any saved level.
     if (m_Options.level) PlayerPrefs::SetInt("atLevel", *m_Options.level);
 
@@ -58,7 +63,7 @@ void GameRun::Start() {
     if (!m_Options.dumpLevel.empty()) m_Dump = std::make_unique<LevelDump>(m_Options.dumpLevel, *m_Watch);
     if (m_Options.autoplay)
         m_Player = std::make_unique<AutoPlayer>(AutoPlayer::Mode::Parse(*m_Options.autoplay), m_Seed, *m_Watch, m_Options.levels);
-    m_Hook = FrameLoop::AddHook(FrameStage::EndOfFrame, Delegate<void()>(this, &GameRun::EndOfFrame), 0);
+    m_Hook = FrameLoop::AddHook(FrameStage::EndOfFrame, Delegate<void()>(this, &GameRun::EndOfFrame));
 
     m_Overlay = std::make_unique<DebugOverlay>();
 

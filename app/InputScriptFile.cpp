@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -62,6 +63,8 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
 }
 
 InputScript InputScript::Load(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw std::invalid_argument("--script: \"" + file + "\" is a folder, not a script");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::invalid_argument("--script: cannot read \"" + file + "\"");
     std::ostringstream text;

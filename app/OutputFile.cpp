@@ -25,4 +25,14 @@ void ReplaceFile(const std::string& path, std::string_view text) {
     }
 }
 
+void CheckWritable(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw std::system_error(EISDIR, std::generic_category(), "cannot write \"" + path + "\"");
+    const std::string temporary = path + ".part";
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) throw std::system_error(errno, std::generic_category(), "cannot write \"" + path + "\"");
+    std::fclose(f);
+    std::remove(temporary.c_str());
+}
+
 }  // namespace App

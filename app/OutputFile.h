@@ -11,4 +11,8 @@ namespace App {
 // Throws std::system_error naming the file when it cannot be written.
 void ReplaceFile(const std::string& path, std::string_view text);
 
+// Checks at start that the file can be written later (its folder exists and takes a new file), so a
+// bad path is refused before the run rather than after it. Leaves nothing behind; throws as above.
+void CheckWritable(const std::string& path);
+
 }  // namespace App

@@ -1,4 +1,5 @@
 #include "game/play/GameManager.h"
+#include "game/play/Levels.h"
 #include "platform/core/ComponentRegistry.h"
 
 #include "game/play/AnnulusQuad.h"
@@ -104,7 +105,13 @@ void GameManager::OnInit() {
         }
     }
     if (!atSuccessPanel) Debug::LogError("The template \"successPanel\" is missing from the resources.");
-    atLevel = PlayerPrefs::GetInt("atLevel", 1);
+    atLevel = PlayerPrefs::GetInt("atLevel", kFirstLevel);
+    if (atLevel < kFirstLevel || atLevel > kLastLevel) {   // a file edited by hand, or from elsewhere
+        Debug::LogWarning("The stored level " + std::to_string(atLevel) + " is outside " + std::to_string(kFirstLevel) + " to " +
+                          std::to_string(kLastLevel) + "; play starts at level " + std::to_string(kFirstLevel) + ".");
+        atLevel = kFirstLevel;
+        PlayerPrefs::SetInt("atLevel", atLevel);
+    }
     isExact = false;
     isGameOver = true;
     OnCreateLevel();

@@ -3,6 +3,7 @@
 #include "framework/core/OrvoExtendUtils.h"
 #include "framework/core/TimerSystem.h"
 #include "game/play/GameManager.h"
+#include "game/play/Levels.h"
 #include "game/screens/ButtonSmash.h"
 #include "game/screens/CommonFunction.h"
 #include "game/screens/UIManager.h"
@@ -140,7 +141,7 @@ void resultPanel::OnNext() {
     PlaySound(&SoundManager::click);
     ADSManager::instance().OnShowInterstitialAd("过关");
     GameManager* game = GameManager::instance();
-    game->atLevel += 1;
+    if (game->atLevel < Game::kLastLevel) game->atLevel += 1;   // the last level repeats
     PlayerPrefs::SetInt("atLevel", game->atLevel);   // stored at the press: a quit during the fade keeps it
     OnLeave();
 }

@@ -303,7 +303,7 @@ DesktopAdNetwork::DesktopAdNetwork() : m(std::make_unique<Impl>()) {
     m->slots.reserve(8);
     m->outbox.reserve(16);
     m->sending.reserve(16);
-    m->hook = FrameLoop::AddHook(FrameStage::Input, [impl] { impl->Tick(); }, 200);   // after the UI's presses (100)
+    m->hook = FrameLoop::AddHook(FrameStage::Input, [impl] { impl->Tick(); }, HookOrder::AdNetwork);
     m->onReset = [impl] { impl->Reset(); };
     FrameLoop::onReset().Subscribe(m->onReset);
     m->onClose = [impl] { impl->CloseCard(); };

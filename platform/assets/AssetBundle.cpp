@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Engine {
 
@@ -63,10 +64,11 @@ GameObject* TemplateRoot(const std::shared_ptr<Object>& asset) {
     return t ? t->root() : nullptr;
 }
 
-// What one asynchronous load read on the loading thread, by entry file.
+// What one asynchronous load read on the loading thread, by archive and entry file.
 struct AssetBundlePrefetch {
-    std::unordered_map<std::string, std::string> bytes;
-    std::unordered_map<std::string, std::string> errors;
+    using Key = std::pair<const BundleArchive*, std::string>;
+    std::map<Key, std::string> bytes;
+    std::map<Key, std::string> errors;
 };
 
 // While a bundle builds a file: the paths it names, in this bundle first, then in the other open ones.
@@ -78,7 +80,7 @@ public:
         if (!found.empty()) return found;
         for (AssetBundle* other : AssetBundle::GetAllLoadedAssetBundles()) {
             if (other == m_Bundle) continue;
-            found = other->LoadPath(path, nullptr);
+            found = other->LoadPath(path, m_Prefetched);
             if (!found.empty()) return found;
         }
         return found;
@@ -184,8 +186,9 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 // The entry's bytes: as the loading thread read them, or read now.
 std::string AssetBundle::TakeBytes(const BundleEntry& entry, AssetBundlePrefetch* prefetched) const {
     if (prefetched) {
-        if (auto error = prefetched->errors.find(entry.file); error != prefetched->errors.end()) throw AssetError("", "", error->second);
-        if (auto it = prefetched->bytes.find(entry.file); it != prefetched->bytes.end()) {
+        const AssetBundlePrefetch::Key key{m_Archive.get(), entry.file};
+        if (auto error = prefetched->errors.find(key); error != prefetched->errors.end()) throw AssetError("", "", error->second);
+        if (auto it = prefetched->bytes.find(key); it != prefetched->bytes.end()) {
             std::string bytes = std::move(it->second);
             prefetched->bytes.erase(it);
             return bytes;
@@ -266,13 +269,30 @@ std::vector<std::shared_ptr<Object>> AssetBundle::LoadAllAssets(const AssetType*
 
 // --- Asynchronous loading --------------------------------------------------------------------
 
-std::vector<const BundleEntry*> AssetBundle::WithReferences(std::vector<const BundleEntry*> entries) const {
-    // The files the requested ones name, transitively, so that building needs no read of its own.
-    for (size_t i = 0; i < entries.size(); ++i)
-        for (const std::string& ref : entries[i]->references)
-            for (const BundleEntry& e : m_Archive->entries())
-                if (e.path == ref && std::find(entries.begin(), entries.end(), &e) == entries.end()) entries.push_back(&e);
-    return entries;
+// The requested files and, transitively, the files they name (in this bundle first, else in the
+// other open bundles), each not loaded yet: what the loading thread reads so that building them
+// needs no read on the main thread.
+std::vector<AssetBundle::ToRead> AssetBundle::WithReferences(const std::vector<const BundleEntry*>& entries) {
+    std::vector<std::pair<AssetBundle*, const BundleEntry*>> all;
+    for (const BundleEntry* e : entries) all.emplace_back(this, e);
+    auto add = [&](AssetBundle* owner, const BundleEntry& e) {
+        if (std::find(all.begin(), all.end(), std::make_pair(owner, &e)) == all.end()) all.emplace_back(owner, &e);
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (const std::string& ref : all[i].second->references) {
+            // As BundleScope resolves it: the naming file's own bundle, then the open ones in order.
+            AssetBundle* owner = all[i].first->m_Archive && all[i].first->m_Archive->FindPath(ref) ? all[i].first : nullptr;
+            for (AssetBundle* b : GetAllLoadedAssetBundles())
+                if (!owner && b->m_Archive && b->m_Archive->FindPath(ref)) owner = b;
+            if (!owner) continue;   // the resource folder's, or nobody's
+            for (const BundleEntry& e : owner->m_Archive->entries())
+                if (e.path == ref) add(owner, e);
+        }
+    }
+    std::vector<ToRead> out;
+    for (const auto& [owner, e] : all)
+        if (!owner->m_Loaded.count(e->file)) out.push_back({owner->m_Archive, *e});
+    return out;
 }
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(const std::string& assetName, const AssetType* type) {
@@ -288,28 +308,24 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAllAssetsAsync(const AssetT
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAsync(std::vector<const BundleEntry*> entries, const AssetType* type, bool all) {
     auto request = std::make_shared<AssetBundleRequest>();
-    std::vector<BundleEntry> toRead;   // copies: the thread never touches the bundle
+    std::vector<ToRead> toRead;   // copies: the thread never touches a bundle
     uint64_t total = 0;
-    if (m_Archive) {
-        for (const BundleEntry* e : WithReferences(entries)) {
-            if (m_Loaded.count(e->file)) continue;
-            toRead.push_back(*e);
-            total += e->size;
-        }
-    }
+    if (m_Archive) toRead = WithReferences(entries);
+    for (const ToRead& r : toRead) total += r.entry.size;
     auto prefetched = std::make_shared<AssetBundlePrefetch>();
     auto progress = std::make_shared<LoadThread::Progress>();
     std::shared_ptr<BundleArchive> archive = m_Archive;   // kept alive for the thread and the entries
     std::weak_ptr<AssetBundle> self = weak_from_this();
-    auto work = [archive, toRead = std::move(toRead), total, prefetched, progress] {
+    auto work = [toRead = std::move(toRead), total, prefetched, progress] {
         uint64_t done = 0;
-        for (const BundleEntry& e : toRead) {
+        for (const ToRead& r : toRead) {
+            const AssetBundlePrefetch::Key key{r.archive.get(), r.entry.file};
             try {
-                prefetched->bytes[e.file] = archive->Read(e);
+                prefetched->bytes[key] = r.archive->Read(r.entry);
             } catch (const std::exception& error) {
-                prefetched->errors[e.file] = error.what();
+                prefetched->errors[key] = error.what();
             }
-            done += e.size;
+            done += r.entry.size;
             progress->value.store(total ? float(double(done) / double(total)) : 1.f, std::memory_order_relaxed);
         }
     };

@@ -76,7 +76,11 @@ private:
     std::shared_ptr<Object> LoadEntry(const BundleEntry& entry, AssetBundlePrefetch* prefetched);
     std::vector<std::shared_ptr<Object>> LoadPath(const std::string& path, AssetBundlePrefetch* prefetched);
     std::string TakeBytes(const BundleEntry& entry, AssetBundlePrefetch* prefetched) const;
-    std::vector<const BundleEntry*> WithReferences(std::vector<const BundleEntry*> entries) const;
+    struct ToRead {
+        std::shared_ptr<BundleArchive> archive;
+        BundleEntry entry;
+    };
+    std::vector<ToRead> WithReferences(const std::vector<const BundleEntry*>& entries);
     std::shared_ptr<AssetBundleRequest> LoadAsync(std::vector<const BundleEntry*> entries, const AssetType* type, bool all);
 
     std::shared_ptr<BundleArchive> m_Archive;                              // null once unloaded

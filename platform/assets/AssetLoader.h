@@ -15,7 +15,8 @@ namespace Engine {
 struct AssetFile {
     std::string path;    // resource path without extension: "Sounds/good"
     std::string file;    // for messages: "resources/Sounds/good.wav"
-    std::string bytes;   // the whole file
+    // The whole file. A loader may take it (std::move) instead of copying: nothing reads it after.
+    mutable std::string bytes;
 };
 
 struct AssetLoader {

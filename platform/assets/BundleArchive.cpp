@@ -1,9 +1,11 @@
 #include "platform/assets/BundleArchive.h"
 #include "platform/assets/AssetError.h"
+#include "platform/core/MainThread.h"
 
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -152,7 +154,16 @@ const BundleEntry* BundleArchive::FindPath(const std::string& path) const {
     return nullptr;
 }
 
-std::string BundleArchive::Read(const BundleEntry& entry) const { return ReadFile(entry.file, entry.size); }
+namespace {
+std::atomic<uint64_t> s_MainThreadReads{0};
+}
+
+uint64_t BundleArchive::mainThreadReads() { return s_MainThreadReads.load(); }
+
+std::string BundleArchive::Read(const BundleEntry& entry) const {
+    if (MainThread::IsCurrent()) s_MainThreadReads.fetch_add(1, std::memory_order_relaxed);
+    return ReadFile(entry.file, entry.size);
+}
 
 std::string BundleArchive::ReadFile(const std::string& file, uint64_t size) const {
     std::lock_guard lock(m_Lock);

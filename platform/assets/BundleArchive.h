@@ -52,6 +52,8 @@ public:
     // Decompresses one entry (any thread; reads are serialised). Throws AssetError for a damaged
     // entry (bad data, checksum or size).
     std::string Read(const BundleEntry& entry) const;
+    // Reads made on the main thread so far (synchronous loads): asynchronous ones make none.
+    static uint64_t mainThreadReads();
 
     BundleArchive(const BundleArchive&) = delete;
     BundleArchive& operator=(const BundleArchive&) = delete;

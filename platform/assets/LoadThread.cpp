@@ -71,7 +71,7 @@ void LoadThread::Install() {
     s.installed = true;
     s.stopping = false;
     s.thread = std::thread(&ThreadMain);
-    s.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&LoadThread::RunMainThreadSteps), 1001);
+    s.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&LoadThread::RunMainThreadSteps), HookOrder::BundleLoads);
     s.onReset = Delegate<void()>([] { S().posted.clear(); });
     FrameLoop::onReset().Subscribe(s.onReset);
 }

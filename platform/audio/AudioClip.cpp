@@ -5,9 +5,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace Engine {
@@ -20,8 +21,27 @@ struct Facts {
     int64_t samples = 0;
 };
 
+uint32_t LittleEndian32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+// Whether every RIFF chunk's size fits in the bytes that follow it. SDL sizes its buffers from the
+// sizes before reading, so a few bytes could make it ask for gigabytes.
+bool RiffChunksFit(const std::string& bytes) {
+    for (size_t at = 12; at < bytes.size();) {
+        if (bytes.size() - at < 8) return false;
+        const size_t size = LittleEndian32(bytes, at + 4);
+        if (size > bytes.size() - at - 8) return false;
+        at += 8 + size + (size & 1);   // chunks are padded to an even size
+    }
+    return true;
+}
+
 // SDL reads the whole WAV (it checks every chunk), with no audio device needed.
 Facts ProbeWav(const std::string& bytes, const std::string& name) {
+    if (!RiffChunksFit(bytes)) throw std::runtime_error("AudioClip: \"" + name + "\" is not a readable WAV file (a chunk runs past the end of the file)");
     SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -31,18 +51,63 @@ Facts ProbeWav(const std::string& bytes, const std::string& name) {
     SDL_FreeWAV(buffer);
     const int frameBytes = (SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
     if (frameBytes <= 0 || wav.freq <= 0) throw std::runtime_error("AudioClip: \"" + name + "\" has no samples");
-    return {wav.freq, wav.channels, static_cast<int64_t>(length / static_cast<Uint32>(frameBytes))};
+    const int64_t samples = length / static_cast<Uint32>(frameBytes);
+    if (samples == 0) throw std::runtime_error("AudioClip: \"" + name + "\" has no samples");
+    return {wav.freq, wav.channels, samples};
 }
 
+// libvorbisfile reads the encoded bytes in place.
+struct MemoryFile {
+    const std::string& bytes;
+    size_t at = 0;
+};
+
+size_t ReadMemory(void* out, size_t size, size_t count, void* source) {
+    auto& f = *static_cast<MemoryFile*>(source);
+    const size_t n = size == 0 ? 0 : std::min(count, (f.bytes.size() - f.at) / size);
+    std::memcpy(out, f.bytes.data() + f.at, n * size);
+    f.at += n * size;
+    return n;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto& f = *static_cast<MemoryFile*>(source);
+    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f.at) : static_cast<ogg_int64_t>(f.bytes.size());
+    if (offset < -base || offset > static_cast<ogg_int64_t>(f.bytes.size()) - base) return -1;
+    f.at = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryFile*>(source)->at); }
+
+// Decoded whole once, and the samples dropped: that proves the mixer can play it and counts its
+// samples from the data rather than from what its pages claim.
 Facts ProbeVorbis(const std::string& bytes, const std::string& name) {
-    int error = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &error, nullptr);
-    if (!v) throw std::runtime_error("AudioClip: \"" + name + "\" is not a readable Ogg Vorbis file (error " + std::to_string(error) + ")");
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    const int64_t samples = stb_vorbis_stream_length_in_samples(v);
-    stb_vorbis_close(v);
-    if (info.sample_rate == 0 || info.channels <= 0) throw std::runtime_error("AudioClip: \"" + name + "\" has no samples");
-    return {static_cast<int>(info.sample_rate), info.channels, samples};
+    const auto refuse = [&](const std::string& why) {
+        return std::runtime_error("AudioClip: \"" + name + "\" is not a readable Ogg Vorbis file (" + why + ")");
+    };
+    MemoryFile file{bytes};
+    OggVorbis_File vf;
+    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+    if (const int error = ov_open_callbacks(&file, &vf, nullptr, 0, callbacks); error != 0) throw refuse("error " + std::to_string(error));
+    struct Closer {
+        OggVorbis_File* vf;
+        ~Closer() { ov_clear(vf); }
+    } closer{&vf};
+    const vorbis_info* first = ov_info(&vf, -1);
+    if (!first || first->rate <= 0 || first->channels <= 0) throw refuse("no samples");
+    Facts facts{static_cast<int>(first->rate), first->channels, 0};
+    char scratch[16384];
+    for (int section = 0;;) {
+        const long n = ov_read(&vf, scratch, sizeof scratch, 0, 2, 1, &section);
+        if (n == 0) break;
+        if (n < 0) throw refuse("damaged after " + std::to_string(facts.samples) + " samples, error " + std::to_string(n));
+        const vorbis_info* info = ov_info(&vf, section);
+        if (!info || info->channels != first->channels || info->rate != first->rate) throw refuse("its streams change format");
+        facts.samples += n / (2 * info->channels);
+    }
+    if (facts.samples == 0) throw refuse("no samples");
+    return facts;
 }
 }  // namespace
 
@@ -71,7 +136,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string bytes, const st
 }
 
 AssetLoader AudioClip::Loader() {
-    return {"AudioClip", {".wav", ".ogg"}, [](const AssetFile& f) -> std::shared_ptr<Object> { return LoadFromMemory(f.bytes, f.file); }};
+    return {"AudioClip", {".wav", ".ogg"}, [](const AssetFile& f) -> std::shared_ptr<Object> { return LoadFromMemory(std::move(f.bytes), f.file); }};
 }
 
 Mix_Chunk* AudioClip::DecodedChunk() {

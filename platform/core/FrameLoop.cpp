@@ -133,6 +133,20 @@ void FrameLoop::CompactBehaviours() {
     s.behavioursHaveHoles = false;
 }
 
+namespace {
+FrameProbe s_Probe;
+
+// Runs one part of the frame inside the probe's begin and end, when there is a probe.
+template <class F>
+void Part(FramePart part, F&& run) {
+    if (s_Probe.begin) s_Probe.begin(part);
+    run();
+    if (s_Probe.end) s_Probe.end(part);
+}
+}  // namespace
+
+void FrameLoop::SetProbe(FrameProbe probe) { s_Probe = probe; }
+
 void FrameLoop::Step(float unscaledDeltaTime, double realtime) {
     LoopState& s = S();
     MainThread::Bind();
@@ -144,18 +158,18 @@ void FrameLoop::Step(float unscaledDeltaTime, double realtime) {
 
     while (Time::NextFixedStepDue()) {
         Time::BeginFixedStep();
-        CallBehaviours<&Behaviour::FixedUpdate, detail::FixedUpdateCall>();
+        Part(FramePart::FixedUpdate, [] { CallBehaviours<&Behaviour::FixedUpdate, detail::FixedUpdateCall>(); });
         RunHooks(FrameStage::PhysicsStep);
         Time::EndFixedStep();
     }
 
-    RunStarts();
-    CallBehaviours<&Behaviour::Update, detail::UpdateCall>();
-    CoroutineRunner::ResumeAfterUpdate();
-    Invoker::RunDue();
+    Part(FramePart::Start, [] { RunStarts(); });
+    Part(FramePart::Update, [] { CallBehaviours<&Behaviour::Update, detail::UpdateCall>(); });
+    Part(FramePart::Coroutines, [] { CoroutineRunner::ResumeAfterUpdate(); });
+    Part(FramePart::Invokes, [] { Invoker::RunDue(); });
     RunHooks(FrameStage::Tweens);
     RunHooks(FrameStage::Animators);
-    CallBehaviours<&Behaviour::LateUpdate, detail::LateUpdateCall>();
+    Part(FramePart::LateUpdate, [] { CallBehaviours<&Behaviour::LateUpdate, detail::LateUpdateCall>(); });
     RunHooks(FrameStage::PostLateUpdate);
     RunHooks(FrameStage::Render);
     CoroutineRunner::ResumeEndOfFrame();

@@ -11,5 +11,6 @@ namespace Engine::HeapCount {
 bool counting();            // false in sanitizer builds, where the count stays 0
 uint64_t thread();          // allocations made so far on the calling thread
 uint64_t total();           // allocations made so far on every thread
+uint64_t bytesInUse();      // bytes of the blocks from operator new not yet deleted (0 uncounted)
 
 }  // namespace Engine::HeapCount

@@ -26,6 +26,10 @@ struct TcpConnection::Impl {
     std::vector<uint8_t> landing;            // every receive lands here
     std::deque<std::vector<uint8_t>> writes; // waiting for the write in progress
     std::vector<std::vector<uint8_t>> writing;   // being written, gathered
+
+    std::mutex sendLock;                     // guards the two below, which any thread's Send reaches
+    std::vector<std::vector<uint8_t>> handed;   // sent, not yet on the strand
+    bool flushPosted = false;                // a step that moves `handed` to the strand is on its way
     tcp::resolver::results_type endpoints;   // what the host resolved to, tried in order
     Handlers handlers;
 
@@ -110,15 +114,28 @@ void TcpConnection::Receive() {
     }));
 }
 
+// Sends of one frame of the caller's are handed over together: one wake-up of the strand per batch.
 void TcpConnection::Send(std::vector<uint8_t> bytes) {
     if (bytes.empty()) return;
     m_Queued.fetch_add(bytes.size(), std::memory_order_relaxed);
-    asio::post(m->strand, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
+    {
+        std::lock_guard guard(m->sendLock);
+        m->handed.push_back(std::move(bytes));
+        if (m->flushPosted) return;
+        m->flushPosted = true;
+    }
+    asio::post(m->strand, [self = shared_from_this()] {
+        std::vector<std::vector<uint8_t>> handed;
+        {
+            std::lock_guard guard(self->m->sendLock);
+            handed.swap(self->m->handed);
+            self->m->flushPosted = false;
+        }
         if (!self->isConnected()) {
-            self->m_Queued.fetch_sub(bytes.size(), std::memory_order_relaxed);
+            for (const auto& b : handed) self->m_Queued.fetch_sub(b.size(), std::memory_order_relaxed);
             return;
         }
-        self->m->writes.push_back(std::move(bytes));
+        for (auto& b : handed) self->m->writes.push_back(std::move(b));
         if (self->m->writing.empty()) self->WriteNext();
     });
 }

@@ -145,7 +145,8 @@ std::string ProfileFile::ToTraceJson(const ProfileRecording& recording) {
         events.push_back({{"name", "Allocations"}, {"ph", "C"}, {"pid", 1}, {"ts", micros(f.start + f.duration)},
                           {"args", {{"count", f.allocations}}}});
     }
-    return json{{"traceEvents", std::move(events)}, {"displayTimeUnit", "ms"}}.dump();
+    // Names come from the file: bytes that are not UTF-8 become U+FFFD rather than an exception.
+    return json{{"traceEvents", std::move(events)}, {"displayTimeUnit", "ms"}}.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace Engine

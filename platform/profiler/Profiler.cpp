@@ -37,7 +37,10 @@ struct ProfilerState {
     bool inFrame = false;
     uint64_t frameAllocations = 0;                     // counter at the frame's start
     std::array<double, kProfilerStageCount> open{};    // start of each stage's current run; < 0: not running
-    ProfilerFrame current, last;
+    std::array<ProfilerFrame, 2> frames;               // the frame being sampled and the last finished one
+    int current = 0;
+    ProfilerFrame& sampling() { return frames[static_cast<size_t>(current)]; }
+    const ProfilerFrame& finished() const { return frames[static_cast<size_t>(1 - current)]; }
     int64_t sampled = 0, logged = 0;
     std::vector<uint64_t> hooks;
 };
@@ -93,25 +96,39 @@ void AddFrameHooks(std::vector<uint64_t>& hooks) {
     add(FrameStage::Input, [] {
         Profiler::BeginFrame(Time::frameCount());
         Profiler::BeginSample(ProfilerStage::Input);
-    }, INT_MIN);
-    add(FrameStage::Input, &EndStage<ProfilerStage::Input>, INT_MAX);
-    add(FrameStage::PhysicsStep, &BeginStage<ProfilerStage::Physics>, INT_MIN);
-    add(FrameStage::PhysicsStep, &EndStage<ProfilerStage::Physics>, INT_MAX);
-    add(FrameStage::Tweens, &BeginStage<ProfilerStage::Tweens>, INT_MIN);
-    add(FrameStage::Tweens, &EndStage<ProfilerStage::Tweens>, INT_MAX);
-    add(FrameStage::Animators, &BeginStage<ProfilerStage::Animators>, INT_MIN);
-    add(FrameStage::Animators, &EndStage<ProfilerStage::Animators>, INT_MAX);
-    add(FrameStage::PostLateUpdate, &BeginStage<ProfilerStage::PostLateUpdate>, INT_MIN);
-    add(FrameStage::PostLateUpdate, &EndStage<ProfilerStage::PostLateUpdate>, INT_MAX);
-    add(FrameStage::Render, &BeginStage<ProfilerStage::Render>, INT_MIN);
-    add(FrameStage::Render, &BeginStage<ProfilerStage::GUI>, 199);   // the GUI pass runs at 200
-    add(FrameStage::Render, &EndStage<ProfilerStage::GUI>, 201);
-    add(FrameStage::Render, &EndStage<ProfilerStage::Render>, INT_MAX);
-    add(FrameStage::EndOfFrame, &BeginStage<ProfilerStage::EndOfFrame>, INT_MIN);
+    }, HookOrder::First);
+    add(FrameStage::Input, &EndStage<ProfilerStage::Input>, HookOrder::Last);
+    add(FrameStage::PhysicsStep, &BeginStage<ProfilerStage::Physics>, HookOrder::First);
+    add(FrameStage::PhysicsStep, &EndStage<ProfilerStage::Physics>, HookOrder::Last);
+    add(FrameStage::Tweens, &BeginStage<ProfilerStage::Tweens>, HookOrder::First);
+    add(FrameStage::Tweens, &EndStage<ProfilerStage::Tweens>, HookOrder::Last);
+    add(FrameStage::Animators, &BeginStage<ProfilerStage::Animators>, HookOrder::First);
+    add(FrameStage::Animators, &EndStage<ProfilerStage::Animators>, HookOrder::Last);
+    add(FrameStage::PostLateUpdate, &BeginStage<ProfilerStage::PostLateUpdate>, HookOrder::First);
+    add(FrameStage::PostLateUpdate, &EndStage<ProfilerStage::PostLateUpdate>, HookOrder::Last);
+    add(FrameStage::Render, &BeginStage<ProfilerStage::Render>, HookOrder::First);
+    add(FrameStage::Render, &BeginStage<ProfilerStage::GUI>, HookOrder::GUI - 1);
+    add(FrameStage::Render, &EndStage<ProfilerStage::GUI>, HookOrder::GUI + 1);
+    add(FrameStage::Render, &EndStage<ProfilerStage::Render>, HookOrder::Last);
+    add(FrameStage::EndOfFrame, &BeginStage<ProfilerStage::EndOfFrame>, HookOrder::First);
     add(FrameStage::EndOfFrame, [] {
         Profiler::EndSample(ProfilerStage::EndOfFrame);
         Profiler::EndFrame();
-    }, INT_MAX);
+    }, HookOrder::Last);
+}
+
+// The behaviours' parts of the frame, timed through the frame loop's probe.
+ProfilerStage StageOf(FramePart part) {
+    switch (part) {
+        case FramePart::FixedUpdate: return ProfilerStage::FixedUpdate;
+        case FramePart::Start: return ProfilerStage::Start;
+        case FramePart::Update: return ProfilerStage::Update;
+        case FramePart::Coroutines: return ProfilerStage::Coroutines;
+        case FramePart::Invokes: return ProfilerStage::Invokes;
+        case FramePart::LateUpdate:
+        case FramePart::Count: break;
+    }
+    return ProfilerStage::LateUpdate;
 }
 }  // namespace
 
@@ -122,11 +139,13 @@ void Profiler::Install() {
     s.open.fill(-1.0);
     s.installed = true;
     AddFrameHooks(s.hooks);
+    FrameLoop::SetProbe({[](FramePart part) { BeginSample(StageOf(part)); }, [](FramePart part) { EndSample(StageOf(part)); }});
 }
 
 void Profiler::Shutdown() {
     ProfilerState& s = S();
     for (uint64_t hook : s.hooks) FrameLoop::RemoveHook(hook);
+    if (s.installed) FrameLoop::SetProbe({});
     CloseFile();
     s = ProfilerState{};
 }
@@ -158,7 +177,7 @@ void Profiler::SetEnableBinaryLog(bool enabled) {
 void Profiler::BeginFrame(int64_t frame) {
     ProfilerState& s = S();
     if (!s.enabled) return;
-    ProfilerFrame& f = s.current;
+    ProfilerFrame& f = s.sampling();
     f.frame = frame;
     f.start = Now();
     f.stageSeconds.fill(0.f);
@@ -183,7 +202,7 @@ void Profiler::EndSample(ProfilerStage stage) {
     const double start = s.open[i];
     const auto duration = static_cast<float>(Now() - start);
     s.open[i] = -1.0;
-    ProfilerFrame& f = s.current;
+    ProfilerFrame& f = s.sampling();
     f.stageSeconds[i] += duration;
     if (f.sampleCount < ProfilerFrame::kMaxSamples) f.samples[static_cast<size_t>(f.sampleCount++)] = {stage, start, duration};
     else ++f.droppedSamples;
@@ -193,11 +212,11 @@ void Profiler::EndFrame() {
     ProfilerState& s = S();
     if (!s.inFrame) return;
     s.inFrame = false;
-    ProfilerFrame& f = s.current;
+    ProfilerFrame& f = s.sampling();
     f.duration = static_cast<float>(Now() - f.start);
     f.allocations = Allocations() - s.frameAllocations;
     f.memoryInUse = GetTotalAllocatedMemory();
-    s.last = f;
+    s.current = 1 - s.current;   // what was sampled is now the last frame, without a copy
     ++s.sampled;
     if (s.binaryLog && !s.logFile.empty() && OpenFile()) {
         ProfileFile::WriteFrame(s.file, f);
@@ -206,11 +225,15 @@ void Profiler::EndFrame() {
 }
 
 // --- Figures ---------------------------------------------------------------------------------------
-const ProfilerFrame& Profiler::lastFrame() { return S().last; }
+const ProfilerFrame& Profiler::lastFrame() { return S().finished(); }
 int64_t Profiler::framesSampled() { return S().sampled; }
 int64_t Profiler::framesLogged() { return S().logged; }
 
 uint64_t Profiler::GetTotalAllocatedMemory() {
+    // The counting operator new keeps the figure at no cost; walking the allocator's bins
+    // (mallinfo2) can take a millisecond on a fragmented heap, so it only stands in where
+    // nothing counts (sanitizer builds).
+    if (HeapCount::counting()) return HeapCount::bytesInUse();
     const struct mallinfo2 info = mallinfo2();
     return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,14 @@ public:
     ~Texture() override;
 
     // --- Loading ---------------------------------------------------------------------------
-    // PNG/JPEG through stb_image; throws std::system_error (unreadable) or std::runtime_error (bad image).
+    // PNG, JPEG and BMP through stb_image; throws std::system_error (unreadable) or std::runtime_error
+    // (another format, a bad image, or more pixels than maxLoadedPixels(), refused from its header
+    // before decoding).
+    // The decoded pixels are the texture's own: no second copy is made.
     static std::shared_ptr<Texture> LoadFromFile(const std::string& path);
     static std::shared_ptr<Texture> LoadFromMemory(const uint8_t* data, size_t size, const std::string& nameForErrors);
+    static void SetMaxLoadedPixels(int64_t pixels);       // default 8192 × 8192; any thread
+    static int64_t maxLoadedPixels();
 
     // --- Pixels ----------------------------------------------------------------------------
     int width() const { return m_Width; }
@@ -32,7 +38,7 @@ public:
     void SetPixels(const uint8_t* rgba, size_t byteCount);
     void SetPixel(int x, int y, Color32 c);
     Color32 GetPixel(int x, int y) const;
-    const std::vector<Color32>& pixels() const { return m_Pixels; }
+    std::span<const Color32> pixels() const { return {m_Pixels.get(), m_Count}; }
     void Resize(int width, int height);                  // clears the pixels
     void Apply() { ++m_Version; }                        // after SetPixel calls: upload on next use
 
@@ -46,8 +52,13 @@ public:
     uint64_t uploadedVersion = 0;
 
 private:
+    using PixelBuffer = std::unique_ptr<Color32[], void (*)(void*)>;   // malloc'd: ours, or stb_image's
+    Texture(int width, int height, PixelBuffer pixels);
+    static PixelBuffer Cleared(size_t count);
+
     int m_Width, m_Height;
-    std::vector<Color32> m_Pixels;
+    size_t m_Count;                       // m_Width * m_Height
+    PixelBuffer m_Pixels;
     uint64_t m_Version = 1;
 };
 

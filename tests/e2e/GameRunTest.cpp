@@ -203,6 +203,7 @@ TEST_F(GameRunTest, BadScriptsAndModesAreRefusedBeforeTheRun) {
         {"1 jump\n", "", "bad.txt:1: unknown action \"jump\""},
         {"# fine\nsoon tap\n", "", "bad.txt:2: expected a time in seconds first"},
         {"1 key nosuchkey\n", "", "bad.txt:1: unknown key \"nosuchkey\""},
+        {"1 gui\n", "", "bad.txt:1: expected the control's text after gui"},
         {"", "--autoplay=sometimes", "--autoplay: unknown mode \"sometimes\""},
         {"", "--autoplay=miss-at=0", "--autoplay=miss-at=K: expected a tap number K of 1 or more"},
         {"", "--levels 2", "--levels: only with --autoplay"},
@@ -213,6 +214,20 @@ TEST_F(GameRunTest, BadScriptsAndModesAreRefusedBeforeTheRun) {
         EXPECT_NE(code, 0) << c.script << c.arguments;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
+}
+
+TEST_F(GameRunTest, F1ShowsTheOverlayWhoseTabsScriptsClick) {
+    // Before F1 the overlay's toggle is not there; after it, its tabs open pages by their text.
+    run.Write("overlay.txt", "0.2 gui >\n0.4 key f1\n0.6 gui >\n0.9 gui Stats\n1.2 gui Stats\n1.5 key f1\n1.8 gui >\n");
+    ASSERT_EQ(run.Run("--headless --frames 150 --script " + run.File("overlay.txt")), 0) << run.output;
+    const auto skipped = [&](const std::string& line) {
+        return run.output.find("overlay.txt:" + line + ": no GUI control shows") != std::string::npos;
+    };
+    EXPECT_TRUE(skipped("1"));                   // hidden at start
+    EXPECT_FALSE(skipped("3"));
+    EXPECT_FALSE(skipped("4"));
+    EXPECT_FALSE(skipped("5"));
+    EXPECT_TRUE(skipped("7"));                   // hidden again
 }
 
 TEST_F(GameRunTest, TheSameSeedGivesTheSameRun) {

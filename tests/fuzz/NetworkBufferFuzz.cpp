@@ -1,11 +1,8 @@
 // NetworkBuffer::Pop on any body: the first bytes choose the kinds to read (arrays nested up to
 // three deep), the rest is the body. Every read gives a value of the kind asked, or a standard
 // error; the read position never passes the end.
-// Links: framework_core fmt::fmt utf8cpp
-// The decoders are compiled in here rather than linked with framework_network: clang 14 cannot build
-// that library's coroutines with the fuzzer's coverage and UBSan together ("Cannot represent a
-// difference across sections").
-#include "framework/network/NetworkBuffer.cpp"
+// Links: framework_network
+#include "framework/network/NetworkBuffer.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,13 +1,9 @@
 // The frame decoder on a hostile byte stream: any bytes, cut into chunks of any sizes, either give
 // frames no longer than the limit, or wait, or end the stream with an error; never a crash, an
 // over-read, or memory beyond twice what is still undecoded.
-// Links: framework_core fmt::fmt utf8cpp
-// The decoders are compiled in here rather than linked with framework_network: clang 14 cannot build
-// that library's coroutines with the fuzzer's coverage and UBSan together ("Cannot represent a
-// difference across sections").
-#include "framework/network/NetworkBuffer.cpp"
-#include "framework/network/NetworkCipher.cpp"
-#include "framework/network/NetworkFrameDecoder.cpp"
+// Links: framework_network
+#include "framework/network/NetworkBuffer.h"
+#include "framework/network/NetworkFrameDecoder.h"
 
 #include <cstdint>
 #include <exception>

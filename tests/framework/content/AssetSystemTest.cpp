@@ -139,6 +139,19 @@ TEST_F(AssetSystemTest, MissingBundlesAndMissingCallbacksAreReported) {
     EXPECT_EQ(CountLogged("Load complete callback is null."), 2);
 }
 
+TEST_F(AssetSystemTest, ADamagedBundleInTheCacheIsOneErrorAndOpensNothing) {
+    Place(std::string(kAssetURL) + "/gone.bundle", folder.WriteRaw("junk.bundle", "PK\x03\x04 not really an archive"));
+    EXPECT_EQ(AssetSystem::Get("gone.bundle"), nullptr);
+    EXPECT_EQ(Errors(), 1);
+    bool called = false;
+    std::any result = 1;
+    AssetSystem::LoadAsync([&](const std::any& r, const std::any&) { called = true, result = r; }, "gone.bundle");
+    ASSERT_TRUE(StepUntil([&] { return called; }));
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(Errors(), 2) << "one more for the asynchronous open";
+    EXPECT_THAT(OpenedNames(), testing::ElementsAre("Linux"));
+}
+
 TEST_F(AssetSystemTest, UnloadAndRemoveKeepOrDropTheLoadedAssets) {
     AssetSystem::Remove("never.bundle");   // nothing happens
     Engine::Ref<Engine::GameObject> kept = Engine::TemplateRoot(AssetSystem::Load("ui/menu.bundle"));

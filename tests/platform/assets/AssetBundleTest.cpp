@@ -83,6 +83,7 @@ TEST_F(AssetBundleTest, AsynchronousOpenAndLoadReportProgressAndFinishOnLaterFra
     auto openUi = AssetBundle::LoadFromFileAsync(ui);
     Await(*openUi);
     ASSERT_NE(openUi->assetBundle, nullptr) << (logs.empty() ? "" : logs.back().message);
+    const uint64_t readsBefore = BundleArchive::mainThreadReads();
     auto load = openUi->assetBundle->LoadAssetAsync("menu", AssetType::Of<GameObject>());
     std::vector<float> progress;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -97,6 +98,9 @@ TEST_F(AssetBundleTest, AsynchronousOpenAndLoadReportProgressAndFinishOnLaterFra
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetComponent<Probe>()->note->text(), "read me");
     EXPECT_EQ(root, openUi->assetBundle->LoadAsset<GameObject>("menu")) << "the same object as a synchronous load";
+    EXPECT_EQ(BundleArchive::mainThreadReads(), readsBefore) << "the template and the text it names in the other bundle were read off the main thread";
+    open->assetBundle->LoadAsset("red");
+    EXPECT_EQ(BundleArchive::mainThreadReads(), readsBefore + 1) << "a synchronous load reads on the main thread";
 
     auto all = open->assetBundle->LoadAllAssetsAsync(AssetType::Of<TextAsset>());
     Await(*all);

@@ -23,13 +23,7 @@ std::string ReadFixture(const std::string& name) {
     return out.str();
 }
 
-class AudioClipTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        AudioSystem::Install();
-    }
-};
+class AudioClipTest : public EngineTest {};
 
 TEST_F(AudioClipTest, FactsComeFromTheFile) {
     struct Case {
@@ -55,12 +49,31 @@ TEST_F(AudioClipTest, FactsComeFromTheFile) {
     }
 }
 
+std::string FuzzSeed(const std::string& name) {
+    std::ifstream in(std::string(BH_FUZZ_CORPUS) + "/" + name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
 TEST_F(AudioClipTest, NonSoundFilesAreRefusedWithTheirName) {
-    std::string truncatedOgg = ReadFixture("tone.ogg").substr(0, 40);
+    const std::string tone = ReadFixture("tone.ogg");
+    std::string damagedOgg = tone;   // a page of sound data with a wrong checksum
+    for (size_t i = damagedOgg.size() - 200; i < damagedOgg.size() - 192; ++i) damagedOgg[i] = static_cast<char>(~damagedOgg[i]);
+    std::string wavClaiming4GB = SilentWav(8000, 1, 10);
+    wavClaiming4GB.replace(40, 4, "\xf0\xff\xff\xff");   // the data chunk's size
+    const std::string huge = FuzzSeed("Ogg/stb-vorbis-huge-allocation.ogg");
+    ASSERT_GT(huge.size(), 2000u);
     const std::pair<std::string, std::string> cases[] = {
         {"text", "AudioClip: \"a.wav\" is neither a WAV nor an Ogg Vorbis file"},
         {std::string("RIFF\x10\0\0\0WAVEjunkjunk", 20), "AudioClip: \"a.wav\" is not a readable WAV file ("},
-        {truncatedOgg, "AudioClip: \"a.wav\" is not a readable Ogg Vorbis file (error "},
+        {wavClaiming4GB, "AudioClip: \"a.wav\" is not a readable WAV file (a chunk runs past the end of the file)"},
+        {SilentWav(8000, 1, 400).substr(0, 100), "AudioClip: \"a.wav\" is not a readable WAV file (a chunk runs past the end of the file)"},
+        {SilentWav(8000, 0, 0), "AudioClip: \"a.wav\" is not a readable WAV file ("},
+        {tone.substr(0, 40), "AudioClip: \"a.wav\" is not a readable Ogg Vorbis file (error "},
+        {tone.substr(0, tone.size() / 2), "AudioClip: \"a.wav\" is not a readable Ogg Vorbis file ("},
+        {damagedOgg, "AudioClip: \"a.wav\" is not a readable Ogg Vorbis file (no samples)"},
+        {huge, "AudioClip: \"a.wav\" is not a readable Ogg Vorbis file ("},   // took a decoder down once
     };
     for (const auto& [bytes, message] : cases) {
         try {

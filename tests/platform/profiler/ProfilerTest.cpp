@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <set>
+
+#include "platform/core/Time.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -144,6 +147,29 @@ TEST_F(ProfilerTest, UnwritableLogFileIsReportedOnceAndLoggingStops) {
     int errors = 0;
     for (const LogLine& l : logs) errors += l.type == LogType::Error;
     EXPECT_EQ(errors, 1);
+}
+
+}  // namespace
+}  // namespace Testing
+
+namespace Testing {
+namespace {
+
+TEST_F(ProfilerTest, TheFrameLoopIsSampledStageByStage) {
+    Profiler::SetEnabled(true);
+    std::set<ProfilerStage> seen;
+    for (int i = 0; i < 4; ++i) {                // 1/60 s frames: a 0.02 s fixed step in most
+        Step();
+        const ProfilerFrame& f = Profiler::lastFrame();
+        EXPECT_EQ(f.frame, Engine::Time::frameCount());
+        for (int s = 0; s < f.sampleCount; ++s) seen.insert(f.samples[static_cast<size_t>(s)].stage);
+    }
+    for (ProfilerStage stage : {ProfilerStage::Input, ProfilerStage::FixedUpdate, ProfilerStage::Physics, ProfilerStage::Start,
+                                ProfilerStage::Update, ProfilerStage::Coroutines, ProfilerStage::Invokes, ProfilerStage::Tweens,
+                                ProfilerStage::Animators, ProfilerStage::LateUpdate, ProfilerStage::PostLateUpdate,
+                                ProfilerStage::Render, ProfilerStage::EndOfFrame})
+        EXPECT_TRUE(seen.contains(stage)) << ProfilerStageName(stage);
+    EXPECT_EQ(Profiler::framesSampled(), 4);
 }
 
 }  // namespace
