@@ -17,7 +17,7 @@ DebugOverlay::DebugOverlay() {
     DebugSystem::Add<Framework::DebugStats>("Stats");
     DebugSystem::Add<Framework::DebugTools>("Tools");
     DebugSystem::instance()->gameObject()->SetActive(false);
-    m_Hook = Engine::FrameLoop::AddHook(Engine::FrameStage::Input, Engine::Delegate<void()>(&DebugOverlay::WatchKey), 50);
+    m_Hook = Engine::FrameLoop::AddHook(Engine::FrameStage::Input, Engine::Delegate<void()>(&DebugOverlay::WatchKey), Engine::HookOrder::OverlayKey);
 }
 
 DebugOverlay::~DebugOverlay() { Engine::FrameLoop::RemoveHook(m_Hook); }

@@ -14,10 +14,10 @@ FrameClock::FrameClock() {
     m_Ms.reserve(1 << 18);   // more than an hour at 60 frames per second before the lists grow
     m_Allocations.reserve(1 << 18);
     m_WholeMs.reserve(1 << 18);
-    m_Hooks[0] = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(this, &FrameClock::FrameStart), INT_MIN);
-    m_Hooks[1] = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(this, &FrameClock::RenderStart), INT_MIN);
-    m_Hooks[2] = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(this, &FrameClock::RenderEnd), INT_MAX);
-    m_Hooks[3] = FrameLoop::AddHook(FrameStage::EndOfFrame, Delegate<void()>(this, &FrameClock::FrameEnd), INT_MIN);
+    m_Hooks[0] = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(this, &FrameClock::FrameStart), HookOrder::First);
+    m_Hooks[1] = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(this, &FrameClock::RenderStart), HookOrder::First);
+    m_Hooks[2] = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(this, &FrameClock::RenderEnd), HookOrder::Last);
+    m_Hooks[3] = FrameLoop::AddHook(FrameStage::EndOfFrame, Delegate<void()>(this, &FrameClock::FrameEnd), HookOrder::First);
 }
 
 FrameClock::~FrameClock() {

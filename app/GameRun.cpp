@@ -63,7 +63,7 @@ void GameRun::Start() {
     if (!m_Options.dumpLevel.empty()) m_Dump = std::make_unique<LevelDump>(m_Options.dumpLevel, *m_Watch);
     if (m_Options.autoplay)
         m_Player = std::make_unique<AutoPlayer>(AutoPlayer::Mode::Parse(*m_Options.autoplay), m_Seed, *m_Watch, m_Options.levels);
-    m_Hook = FrameLoop::AddHook(FrameStage::EndOfFrame, Delegate<void()>(this, &GameRun::EndOfFrame), 0);
+    m_Hook = FrameLoop::AddHook(FrameStage::EndOfFrame, Delegate<void()>(this, &GameRun::EndOfFrame));
 
     m_Overlay = std::make_unique<DebugOverlay>();
 

@@ -4,13 +4,12 @@
 #include "app/GameRun.h"
 #include "app/OutputFile.h"
 #include "app/Showcase.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/gui/GUISystem.h"
-#include "platform/profiler/Profiler.h"
+#include "platform/gui/GUIModule.h"
+#include "platform/profiler/ProfilerModule.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/WindowHost.h"
 #include "platform/render/Graphics.h"
@@ -33,6 +32,12 @@ void Run(Host& host, App::GameRun& run) {
     run.Start();
     while (run.Continue(host.framesRun())) host.Step();
     run.Finish();
+}
+
+// The engine modules above the hosts that this program runs with, after the engine's own.
+std::vector<const Engine::Module*> ProgramModules() {
+    return {&Engine::ProfilerModule(),   // samples only while switched on
+            &Engine::GUIModule()};       // the OnGUI pass (the developer overlay)
 }
 
 std::string Also(const App::GameRun& run) {
@@ -68,14 +73,12 @@ int main(int argc, char** argv) {
     }
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     if (options.seed) Engine::Random::InitState(*options.seed);
-    Engine::AudioSystem::Install();   // sources and clips work everywhere; only a window opens the device
-    Engine::Profiler::Install();      // samples only while switched on
-    Engine::GUISystem::Install();     // the OnGUI pass (the developer overlay)
 
     try {
         if (options.headless) {
             Engine::HeadlessHost::Options hostOptions;
             if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
+            hostOptions.modules = ProgramModules();
             Engine::HeadlessHost host(hostOptions);
             App::GameRun run(options, App::GameRun::Host::Headless);
             if (options.demo || options.showcase) {
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
         // Offscreen runs are unpaced: without a fixed step their game clock would crawl.
         if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
         else if (options.offscreen) hostOptions.fixedDeltaTime = 1.f / 60.f;
+        hostOptions.modules = ProgramModules();
         Engine::WindowHost host(hostOptions);
         App::GameRun run(options, options.offscreen ? App::GameRun::Host::Offscreen : App::GameRun::Host::Window);
         if (options.demo || options.showcase) {

@@ -43,7 +43,6 @@ public:
     explicit PlayWorld(int level) {
         Engine::Debug::SetConsoleEnabled(false);
         Game::RegisterPlayComponents();
-        Engine::AudioSystem::Install();
         m_Data = std::filesystem::temp_directory_path() / ("bh-bench-game-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_Data);
         Engine::Application::SetPersistentDataPath(m_Data.string());

@@ -104,8 +104,10 @@ Engine::Coroutine AssetSystem::OpenBundles(std::vector<std::string> names, std::
     for (const std::string& name : names) {
         if (map.count(name)) continue;
         if (auto pending = requests.find(name); pending != requests.end()) {
-            std::shared_ptr<Engine::AssetBundleCreateRequest> request = pending->second;
-            co_await Engine::WaitUntil([request] { return request->isDone(); });
+            // A named awaitable: with a lambda temporary in the co_await expression, GCC 12
+            // destroyed its captures twice (seen under ASan).
+            auto wait = Engine::WaitFor(pending->second);
+            co_await wait;
             continue;
         }
         const std::string path = GetPath(name);

@@ -1,12 +1,10 @@
 #include "game/screens/ScreenComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/effects/ParticleSystem.h"
 
 namespace Game {
 
 void RegisterScreenComponents() {
-    Engine::ParticleSystem::RegisterType();
     BH_LINK_COMPONENT(ButtonEventTrigger);
     BH_LINK_COMPONENT(ButtonSmash);
     BH_LINK_COMPONENT(EvenTriggerCall);

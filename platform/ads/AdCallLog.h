@@ -1,9 +1,12 @@
 // The desktop ad network's record of the SDK calls it received: one JSON line per call (frame,
-// time, call, placement, details) appended to DesktopAdNetwork::callLogName in the persistent data folder, so a
-// run's requests can be counted afterwards. A file that cannot be written is said once.
+// time, call, placement, details) in DesktopAdNetwork::callLogName in the persistent data folder,
+// so a run's requests can be counted afterwards. Lines are built in a kept buffer and written by
+// the call log's own thread (CallLog.h), so a call allocates nothing.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/ads/AdNetwork.h"
+#include "platform/core/CallLog.h"
+#include "platform/core/JsonLine.h"
 
 #include <string_view>
 
@@ -11,10 +14,19 @@ namespace Engine {
 
 class AdCallLog {
 public:
-    void Record(std::string_view call, std::string_view placement = {}, nlohmann::ordered_json details = nullptr);
+    AdCallLog();
+
+    // frame, time, call and (if any) placement written; the caller adds the details, then End().
+    JsonLine& Begin(std::string_view call, std::string_view placement = {});
+    void End();
+    void Record(std::string_view call, std::string_view placement = {}) { Begin(call, placement); End(); }
+
+    // Pairs as one object; a repeated key keeps its first place and takes the last value.
+    static void WritePairs(JsonLine& line, const AdPairs& pairs);
 
 private:
-    bool m_Failed = false;   // said once until a line goes through again
+    JsonLine m_Line;
+    CallLog m_Log;
 };
 
 }  // namespace Engine

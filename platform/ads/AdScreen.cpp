@@ -2,6 +2,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Module.h"
 #include "platform/core/SceneManager.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Button.h"
@@ -63,7 +64,6 @@ struct Screen_ {
     AdRect bannerStrip;
 
     Event<> onCloseCard, onCardClick, onBannerClick, onCloseBanner;
-    bool resetHooked = false;
 };
 
 Screen_& S() {
@@ -261,10 +261,6 @@ void OnWorldReset() {
 // The canvas with both parts, hidden; made again if the world was cleared since.
 Screen_& Built() {
     Screen_& s = S();
-    if (!s.resetHooked) {
-        s.resetHooked = true;
-        FrameLoop::onReset().Subscribe(Delegate<void()>(&OnWorldReset));
-    }
     if (s.root) return s;
     OnWorldReset();
     GameObject* root = GameObject::CreateWith<RectTransform>("AdScreen");
@@ -367,5 +363,11 @@ Event<>& AdScreen::onCloseCard() { return S().onCloseCard; }
 Event<>& AdScreen::onCardClick() { return S().onCardClick; }
 Event<>& AdScreen::onBannerClick() { return S().onBannerClick; }
 Event<>& AdScreen::onCloseBanner() { return S().onCloseBanner; }
+
+const Module& AdsModule() {
+    static const Module m{"ads", {"core", "ui"}, "the ad screen forgets what it showed when the world is emptied",
+                          [](ModuleSetup& setup) { setup.OnReset(Delegate<void()>(&OnWorldReset)); }};
+    return m;
+}
 
 }  // namespace Engine

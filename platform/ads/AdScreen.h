@@ -17,6 +17,8 @@
 
 namespace Engine {
 
+struct Module;
+
 class AdScreen {
 public:
     enum class CardKind { Interstitial, RewardedVideo };
@@ -52,5 +54,8 @@ public:
     // never taller than the rectangle.
     static int BannerHeight(const AdRect& rect);
 };
+
+// Clears the ad screen's state with the world (platform/host/Engine.h).
+const Module& AdsModule();
 
 }  // namespace Engine

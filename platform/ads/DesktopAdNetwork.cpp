@@ -23,12 +23,6 @@ namespace {
 
 using Job = CallbackThread::Job;
 
-nlohmann::ordered_json PairsJson(const AdPairs& pairs) {
-    nlohmann::ordered_json o = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : pairs) o[key] = value;
-    return o;
-}
-
 constexpr size_t Index(AdKind kind) { return static_cast<size_t>(kind); }
 
 }  // namespace
@@ -120,7 +114,8 @@ struct DesktopAdNetwork::Impl {
     }
 
     void Load(AdKind kind, std::string_view call, std::string_view placement, const AdPairs& extras) {
-        log.Record(call, placement, {{"extras", PairsJson(extras)}});
+        AdCallLog::WritePairs(log.Begin(call, placement).Key("extras"), extras);
+        log.End();
         ++counts[Index(kind)].loads;
         if (!initialised) return Fail(kind, std::string(placement), kNotInitialisedCode, "SDK is not initialised");
         if (placement.empty()) return Fail(kind, std::string(placement), kNoPlacementCode, "placement id is empty");
@@ -308,7 +303,7 @@ DesktopAdNetwork::DesktopAdNetwork() : m(std::make_unique<Impl>()) {
     m->slots.reserve(8);
     m->outbox.reserve(16);
     m->sending.reserve(16);
-    m->hook = FrameLoop::AddHook(FrameStage::Input, [impl] { impl->Tick(); }, 200);   // after the UI's presses (100)
+    m->hook = FrameLoop::AddHook(FrameStage::Input, [impl] { impl->Tick(); }, HookOrder::AdNetwork);
     m->onReset = [impl] { impl->Reset(); };
     FrameLoop::onReset().Subscribe(m->onReset);
     m->onClose = [impl] { impl->CloseCard(); };
@@ -334,12 +329,22 @@ DesktopAdNetwork::~DesktopAdNetwork() {
 
 // --- Set-up ----------------------------------------------------------------------------------
 
-void DesktopAdNetwork::SetChannel(std::string_view channel) { m->log.Record("SetChannel", {}, {{"channel", channel}}); }
-void DesktopAdNetwork::SetCustomMap(const AdPairs& map) { m->log.Record("SetCustomMap", {}, {{"map", PairsJson(map)}}); }
-void DesktopAdNetwork::SetLogDebug(bool enabled) { m->log.Record("SetLogDebug", {}, {{"enabled", enabled}}); }
+void DesktopAdNetwork::SetChannel(std::string_view channel) {
+    m->log.Begin("SetChannel").Key("channel").String(channel);
+    m->log.End();
+}
+void DesktopAdNetwork::SetCustomMap(const AdPairs& map) {
+    AdCallLog::WritePairs(m->log.Begin("SetCustomMap").Key("map"), map);
+    m->log.End();
+}
+void DesktopAdNetwork::SetLogDebug(bool enabled) {
+    m->log.Begin("SetLogDebug").Key("enabled").Bool(enabled);
+    m->log.End();
+}
 
 void DesktopAdNetwork::Init(std::string_view appId, std::string_view appKey, std::shared_ptr<IAdInitListener> listener) {
-    m->log.Record("Init", {}, {{"appId", appId}, {"appKey", appKey}});
+    m->log.Begin("Init").Key("appId").String(appId).Key("appKey").String(appKey);
+    m->log.End();
     m->settings = AdNetworkSettings::Read(Application::persistentDataPath() + "/" + std::string(AdNetworkSettings::fileName));
     m->random.seed(m->settings.seed);
     m->initListener = std::move(listener);
@@ -359,7 +364,8 @@ void DesktopAdNetwork::AddRewardedVideoSettings(std::string_view placement, cons
         if (parsed.is_discarded()) Debug::LogWarning(fmt::format("Ad network settings for network {0} are not JSON: {1}", network, json));
         networks[network] = parsed.is_discarded() ? nlohmann::ordered_json(json) : parsed;
     }
-    m->log.Record("AddRewardedVideoSettings", placement, {{"settings", networks}});
+    m->log.Begin("AddRewardedVideoSettings", placement).Key("settings").Raw(networks.dump());
+    m->log.End();
 }
 
 void DesktopAdNetwork::LoadRewardedVideo(std::string_view placement, const AdPairs& extras) {
@@ -422,7 +428,8 @@ void DesktopAdNetwork::LoadBanner(std::string_view placement, const AdPairs& ext
 }
 
 void DesktopAdNetwork::ShowBanner(std::string_view placement, const AdRect& rect) {
-    m->log.Record("ShowBanner", placement, {{"rect", {rect.x, rect.y, rect.width, rect.height}}});
+    m->log.Begin("ShowBanner", placement).Key("rect").BeginArray().Int(rect.x).Int(rect.y).Int(rect.width).Int(rect.height).EndArray();
+    m->log.End();
     Impl::Banner& b = m->bannerState;
     if (b.placement != placement) b = {std::string(placement)};
     b.rect = rect;

@@ -1,71 +1,46 @@
 #include "platform/android/DesktopPhonePlugin.h"
 #include "platform/core/Application.h"
+#include "platform/core/CallLog.h"
+#include "platform/core/JsonLine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/system/Handheld.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <type_traits>
 
 namespace Engine {
 
 namespace {
 
-// The JSON-lines file, opened once per data folder and kept open; each line is flushed at once.
-class CallLog {
-public:
-    void Append(const std::string& line) {
-        const std::string want = Application::persistentDataPath() + "/" + std::string(DesktopPhonePlugin::fileName);
-        // A file removed under the open stream (its folder cleared and made again) would swallow
-        // every later line: start a new one.
-        std::error_code error;
-        const bool vanished = m_Out.is_open() && !std::filesystem::exists(m_Path, error);
-        if (want != m_Path || vanished) {
-            m_Out.close();
-            m_Out.clear();
-            m_Path = want;
-            m_Out.open(m_Path, std::ios::app);
-            if (!m_Out) Debug::LogError(fmt::format("Plug-in calls are not recorded: cannot open {0} ({1})", m_Path, std::strerror(errno)));
-        }
-        if (!m_Out) return;
-        m_Out << line << '\n';
-        m_Out.flush();
-    }
-
-private:
-    std::string m_Path;
-    std::ofstream m_Out;
-};
-
 CallLog& Log() {
-    static CallLog log;
+    static CallLog log(std::string(DesktopPhonePlugin::fileName), "Plug-in calls");
     return log;
 }
 
-nlohmann::json ToJson(const JavaValue& v) {
-    return std::visit([](const auto& x) -> nlohmann::json {
+void Write(JsonLine& line, const JavaValue& v) {
+    std::visit([&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
-        else if constexpr (std::is_same_v<T, std::shared_ptr<JavaInstance>>) return {{"class", x ? x->className() : ""}};
-        else return x;
+        if constexpr (std::is_same_v<T, std::monostate>) line.Null();
+        else if constexpr (std::is_same_v<T, std::shared_ptr<JavaInstance>>) line.BeginObject().Key("class").String(x ? x->className() : "").EndObject();
+        else if constexpr (std::is_same_v<T, bool>) line.Bool(x);
+        else if constexpr (std::is_integral_v<T>) line.Int(x);
+        else if constexpr (std::is_floating_point_v<T>) line.Number(x);
+        else line.String(x);
     }, v);
 }
 
+// One line per call, members in the order the JSON library sorts them (as the file always had).
 void Record(std::string_view method, bool isStatic, std::span<const JavaValue> args) {
-    nlohmann::json line = {{"frame", Time::frameCount()},
-                           {"time", Time::time()},
-                           {"class", DesktopPhonePlugin::className()},
-                           {"method", method},
-                           {"static", isStatic},
-                           {"args", nlohmann::json::array()}};
-    for (const JavaValue& a : args) line["args"].push_back(ToJson(a));
-    Log().Append(line.dump());
+    static const std::string className = DesktopPhonePlugin::className();
+    static JsonLine line;   // main thread only, as every plug-in call
+    line.Begin().Key("args").BeginArray();
+    for (const JavaValue& a : args) Write(line, a);
+    line.EndArray().Key("class").String(className).Key("frame").Int(Time::frameCount()).Key("method").String(method);
+    line.Key("static").Bool(isStatic).Key("time").Number(Time::time());
+    Log().Append(line.End());
     DesktopPhonePlugin::onCall().Invoke(method, isStatic, args);
 }
 

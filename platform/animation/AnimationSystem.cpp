@@ -4,6 +4,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 #include "platform/core/Time.h"
 
 #include <vector>
@@ -14,7 +15,6 @@ namespace {
 struct State {
     std::vector<Animator*> animators;     // dense; Animator::m_ListIndex is the slot
     std::vector<Animation*> animations;   // dense; Animation::m_ListIndex is the slot
-    bool installed = false;
 };
 State& S() {
     static State s;
@@ -47,14 +47,7 @@ void Step() {
     for (Animation* a : s.animations) a->Update(scaled);
 }
 
-// This file is part of every program that animates: registration here is never dropped.
-const bool s_Installed = (AnimationSystem::Install(), true);
-}  // namespace
-
-void AnimationSystem::Install() {
-    State& s = S();
-    if (s.installed) return;
-    s.installed = true;
+void Install(ModuleSetup& setup) {
     ComponentRegistry::Register<Animator>("Animator")
         .Field("controller", &Animator::controller)
         .Field("speed", &Animator::speed)
@@ -65,7 +58,14 @@ void AnimationSystem::Install() {
         .Field("playAutomatically", &Animation::playAutomatically);
     Resources::AddLoader(AnimationClip::Loader());
     Resources::AddLoader(AnimatorController::Loader());
-    FrameLoop::AddHook(FrameStage::Animators, Delegate<void()>(&Step), 0);
+    setup.AddHook(FrameStage::Animators, Delegate<void()>(&Step));
+}
+}  // namespace
+
+const Module& AnimationModule() {
+    static const Module m{"animation", {"core", "assets"}, "Animator, Animation; .anim clips and controllers; animators stage: posing",
+                          &Install};
+    return m;
 }
 
 size_t AnimationSystem::activeCount() { return S().animators.size() + S().animations.size(); }

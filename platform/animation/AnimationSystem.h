@@ -1,6 +1,6 @@
 // Steps every active Animator and Animation once a frame, in FrameStage::Animators, by the frame's
 // delta time (unscaled for animators that ask). Also registers the animation components and the
-// .anim and .controller asset kinds.
+// .anim and .controller asset kinds (AnimationModule).
 #pragma once
 
 #include <cstddef>
@@ -9,10 +9,10 @@ namespace Engine {
 
 class Animator;
 class Animation;
+struct Module;
 
 class AnimationSystem {
 public:
-    static void Install();                 // components, asset kinds, the frame hook; idempotent
     static size_t activeCount();           // animators and animations being stepped
 
     // --- For the components ------------------------------------------------------------------
@@ -21,5 +21,8 @@ public:
     static void Add(Animation* animation);
     static void Remove(Animation* animation);
 };
+
+// Registers the animation components and asset kinds and steps them (platform/host/Engine.h).
+const Module& AnimationModule();
 
 }  // namespace Engine

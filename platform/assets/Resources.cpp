@@ -1,4 +1,5 @@
 #include "platform/assets/Resources.h"
+#include "platform/assets/AssetBundle.h"
 #include "platform/assets/AssetError.h"
 #include "platform/assets/BundleArchive.h"
 #include "platform/assets/DataAsset.h"
@@ -9,6 +10,7 @@
 #include "platform/assets/TextAsset.h"
 #include "platform/core/Application.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 
@@ -60,7 +62,6 @@ struct State {
     std::unordered_map<const Object*, std::string> paths;      // reverse of the cache
     std::vector<std::string> loading;                          // paths being read now, outermost first
     std::vector<std::pair<std::string, std::shared_ptr<ResourceRequest>>> pending;   // LoadAsync
-    bool hooked = false;
 
     State() {
         loaders.push_back(TemplateLoader());
@@ -76,11 +77,6 @@ void ProcessPending();
 
 State& S() {
     static State& s = *new State();   // never destroyed: stored templates must not outlive the scenes at exit
-    if (!s.hooked) {
-        s.hooked = true;
-        FrameLoop::onReset().Subscribe(Delegate<void()>([] { Resources::UnloadAll(); S().pending.clear(); }));
-        FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&ProcessPending), 1000);
-    }
     return s;
 }
 
@@ -262,6 +258,18 @@ const AssetLoader* Resources::LoaderFor(std::string_view extension) {
         for (const std::string& ext : loader.extensions)
             if (ext == extension) return &loader;
     return nullptr;
+}
+
+const Module& AssetsModule() {
+    static const Module m{"assets", {"core", "render"},
+                          "the resource folder's cache, asset bundles and their load thread; input stage: finished loads complete",
+                          [](ModuleSetup& setup) {
+                              setup.OnReset(Delegate<void()>([] { Resources::UnloadAll(); S().pending.clear(); }));
+                              setup.AddHook(FrameStage::Input, Delegate<void()>(&ProcessPending), HookOrder::AssetLoads);
+                              AssetBundle::Install(setup);
+                          },
+                          [] { AssetBundle::Shutdown(); }};
+    return m;
 }
 
 }  // namespace Engine

@@ -38,6 +38,7 @@ private:
 };
 
 class ResourceRequest;
+struct Module;
 
 class Resources {
 public:
@@ -97,5 +98,8 @@ auto ResourceRequest::Get() const {
         return std::dynamic_pointer_cast<T>(asset);
     }
 }
+
+// Empties the cache with the world and completes asynchronous loads (platform/host/Engine.h).
+const Module& AssetsModule();
 
 }  // namespace Engine

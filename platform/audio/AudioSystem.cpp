@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -23,7 +24,6 @@ struct State {
     std::vector<AudioSource*> audible;            // dense; AudioSource::m_ListIndex is the slot
     std::vector<AudioSource*> channelOwner;       // one per mixer channel allocated; null when free
     int channelsInUse = 0;
-    bool installed = false;
     bool told = false;                            // the fall-back to the null backend was logged
 };
 State& S() {
@@ -43,14 +43,7 @@ void StopEverything() {
     for (AudioSource* s : list) s->Stop();
 }
 
-// Registration happens where the linker keeps it: this file is part of every program that plays sound.
-const bool s_Installed = (AudioSystem::Install(), true);
-}  // namespace
-
-void AudioSystem::Install() {
-    State& s = S();
-    if (s.installed) return;
-    s.installed = true;
+void Install(ModuleSetup& setup) {
     ComponentRegistry::Register<AudioSource>("AudioSource")
         .Field("clip", &AudioSource::clip)
         .Field("volume", &AudioSource::volume)
@@ -59,11 +52,18 @@ void AudioSystem::Install() {
         .Field("mute", &AudioSource::mute);
     ComponentRegistry::Register<AudioListener>("AudioListener");
     Resources::AddLoader(AudioClip::Loader());
-    FrameLoop::AddHook(FrameStage::PostLateUpdate, Delegate<void()>(&Tick), 0);
-    FrameLoop::onReset().Subscribe(Delegate<void()>([] {
+    setup.AddHook(FrameStage::PostLateUpdate, Delegate<void()>(&Tick));
+    setup.OnReset(Delegate<void()>([] {
         StopEverything();
         AudioListener::SetVolume(1.f);
     }));
+}
+}  // namespace
+
+const Module& AudioModule() {
+    static const Module m{"audio", {"core", "assets"}, "AudioSource, AudioListener; .wav/.ogg clips; post-late-update stage: source clocks",
+                          &Install};
+    return m;
 }
 
 bool AudioSystem::OpenDevice() {

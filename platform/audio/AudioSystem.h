@@ -2,7 +2,7 @@
 // no device (headless runs, machines without a sound card) the null backend, where every source
 // keeps its own clock so isPlaying, time and lengths behave the same and nothing is heard.
 //
-//   AudioSystem::Install();      // once at start-up: components, the clip loader, the frame hook
+//   AudioModule()                // installed at start-up: components, the clip loader, the frame hook
 //   AudioSystem::OpenDevice();   // window hosts; headless hosts leave the null backend in place
 //
 // Main thread only. The mixer's own thread is guarded by SDL_mixer's lock; nothing here is
@@ -16,13 +16,13 @@ struct Mix_Chunk;
 namespace Engine {
 
 class AudioSource;
+struct Module;
 
 enum class AudioBackend { Null, Device };
 
 class AudioSystem {
 public:
     // --- Start-up and shut-down --------------------------------------------------------------
-    static void Install();                   // registers AudioSource, AudioListener and .wav/.ogg; idempotent
     static bool OpenDevice();                // false (said once in the log) when no device opens: null backend
     static void Close();                     // stops every source, closes the device; the null backend remains
     static AudioBackend backend();
@@ -40,5 +40,8 @@ public:
     static void ReleaseChunk(Mix_Chunk* chunk);
     static double clock();                   // seconds on the audio clock (unscaled game time)
 };
+
+// Registers AudioSource, AudioListener and .wav/.ogg, and ticks the sources (platform/host/Engine.h).
+const Module& AudioModule();
 
 }  // namespace Engine

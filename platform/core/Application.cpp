@@ -1,4 +1,5 @@
 #include "platform/core/Application.h"
+#include "platform/core/CallLog.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,7 +62,10 @@ const std::string& Application::persistentDataPath() {
     }
     return s.persistent;
 }
-void Application::SetPersistentDataPath(std::string path) { S().persistent = std::move(path); }
+void Application::SetPersistentDataPath(std::string path) {
+    CallLog::FlushAll();   // lines recorded so far belong to the folder they were recorded for
+    S().persistent = std::move(path);
+}
 
 const std::string& Application::dataPath() {
     if (S().dataPath.empty()) S().dataPath = DefaultDataPath();

@@ -1,5 +1,4 @@
 #include "platform/core/ComponentRegistry.h"
-#include "platform/core/Transform.h"
 
 #include <deque>
 #include <unordered_map>
@@ -16,18 +15,6 @@ RegistryState& S() {
     static RegistryState s;
     return s;
 }
-
-// The transform is part of every object; its fields are the local placement.
-const bool s_TransformRegistered = [] {
-    ComponentRegistry::Register<Transform>("Transform")
-        .Property<Vector3>("localPosition", [](const Transform& t) { return t.localPosition(); },
-                           [](Transform& t, const Vector3& v) { t.SetLocalPosition(v); })
-        .Property<Quaternion>("localRotation", [](const Transform& t) { return t.localRotation(); },
-                              [](Transform& t, const Quaternion& v) { t.SetLocalRotation(v); })
-        .Property<Vector3>("localScale", [](const Transform& t) { return t.localScale(); },
-                           [](Transform& t, const Vector3& v) { t.SetLocalScale(v); });
-    return true;
-}();
 }  // namespace
 
 ComponentType& ComponentRegistry::Add(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create) {

@@ -2,27 +2,18 @@
 //   input → fixed steps (FixedUpdate, physics hooks) → Start → Update → coroutines → invokes →
 //   tweens → animators → LateUpdate → post-late hooks (audio) → render (3D, UI, GUI) →
 //   end-of-frame coroutines → deferred destruction.
-// Engine modules plug into the stages with hooks; behaviours are called in creation order.
+// Engine modules plug into the stages with hooks (platform/core/FrameStages.h names the stages and
+// the orders); behaviours are called in creation order.
 #pragma once
 
 #include "platform/core/Delegate.h"
+#include "platform/core/FrameStages.h"
 
 #include <cstdint>
 
 namespace Engine {
 
 class Behaviour;
-
-enum class FrameStage {
-    Input,          // hosts and the input module apply queued events
-    PhysicsStep,    // inside each fixed step, after FixedUpdate
-    Tweens,
-    Animators,
-    PostLateUpdate, // audio, layout
-    Render,         // ordered: 3D (0), UI canvas (100), immediate GUI (200)
-    EndOfFrame,     // after end-of-frame coroutines, before deferred destruction
-    Count
-};
 
 // The parts of a frame that behaviours fill, for a profiler to time (the hook stages it brackets
 // with hooks of its own).
@@ -41,7 +32,7 @@ public:
     // --- Hooks -----------------------------------------------------------------------------
     // Returns an id for RemoveHook. Lower order runs first within a stage, then the earlier added.
     // A hook added while its stage runs waits for the next pass; one removed is skipped at once.
-    static uint64_t AddHook(FrameStage stage, Delegate<void()> hook, int order = 0);
+    static uint64_t AddHook(FrameStage stage, Delegate<void()> hook, int order = HookOrder::Default);
     static void RemoveHook(uint64_t id);
 
     // --- Timing ------------------------------------------------------------------------------

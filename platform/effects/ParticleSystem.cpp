@@ -1,5 +1,6 @@
 #include "platform/effects/ParticleSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Module.h"
 #include "platform/core/Time.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
@@ -243,40 +244,42 @@ void ParticleSystem::WriteUI(UIDrawList& list) const {
 }
 
 void ParticleSystem::RegisterType() {
-    static const bool registered = [] {
-        ComponentRegistry::Register<ParticleSystem>("ParticleSystem")
-            .Field("duration", &ParticleSystem::duration)
-            .Field("loop", &ParticleSystem::loop)
-            .Field("playOnAwake", &ParticleSystem::playOnAwake)
-            .Field("startDelay", &ParticleSystem::startDelay)
-            .Field("rateOverTime", &ParticleSystem::rateOverTime)
-            .Field("bursts", &ParticleSystem::bursts)
-            .Field("maxParticles", &ParticleSystem::maxParticles)
-            .Field("startLifetime", &ParticleSystem::startLifetime)
-            .Field("startSpeed", &ParticleSystem::startSpeed)
-            .Field("startSize", &ParticleSystem::startSize)
-            .Field("startRotation", &ParticleSystem::startRotation)
-            .Field("angularVelocity", &ParticleSystem::angularVelocity)
-            .Field("startColor", &ParticleSystem::startColor)
-            .Field("startColor2", &ParticleSystem::startColor2)
-            .Field("palette", &ParticleSystem::palette)
-            .Field("shape", &ParticleSystem::shape)
-            .Field("spreadAngle", &ParticleSystem::spreadAngle)
-            .Field("radius", &ParticleSystem::radius)
-            .Field("gravity", &ParticleSystem::gravity)
-            .Field("drag", &ParticleSystem::drag)
-            .Field("colorOverLifeStart", &ParticleSystem::colorOverLifeStart)
-            .Field("colorOverLifeEnd", &ParticleSystem::colorOverLifeEnd)
-            .Field("sizeOverLifeStart", &ParticleSystem::sizeOverLifeStart)
-            .Field("sizeOverLifeEnd", &ParticleSystem::sizeOverLifeEnd)
-            .Field("space", &ParticleSystem::space)
-            .Field("mesh", &ParticleSystem::mesh)
-            .Field("material", &ParticleSystem::material)
-            .Field("texture", &ParticleSystem::texture)
-            .Field("randomSeed", &ParticleSystem::randomSeed);
-        return true;
-    }();
-    (void)registered;
+    ComponentRegistry::Register<ParticleSystem>("ParticleSystem")
+        .Field("duration", &ParticleSystem::duration)
+        .Field("loop", &ParticleSystem::loop)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startDelay", &ParticleSystem::startDelay)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("bursts", &ParticleSystem::bursts)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startRotation", &ParticleSystem::startRotation)
+        .Field("angularVelocity", &ParticleSystem::angularVelocity)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("startColor2", &ParticleSystem::startColor2)
+        .Field("palette", &ParticleSystem::palette)
+        .Field("shape", &ParticleSystem::shape)
+        .Field("spreadAngle", &ParticleSystem::spreadAngle)
+        .Field("radius", &ParticleSystem::radius)
+        .Field("gravity", &ParticleSystem::gravity)
+        .Field("drag", &ParticleSystem::drag)
+        .Field("colorOverLifeStart", &ParticleSystem::colorOverLifeStart)
+        .Field("colorOverLifeEnd", &ParticleSystem::colorOverLifeEnd)
+        .Field("sizeOverLifeStart", &ParticleSystem::sizeOverLifeStart)
+        .Field("sizeOverLifeEnd", &ParticleSystem::sizeOverLifeEnd)
+        .Field("space", &ParticleSystem::space)
+        .Field("mesh", &ParticleSystem::mesh)
+        .Field("material", &ParticleSystem::material)
+        .Field("texture", &ParticleSystem::texture)
+        .Field("randomSeed", &ParticleSystem::randomSeed);
+}
+
+const Module& EffectsModule() {
+    static const Module m{"effects", {"core", "render"}, "the ParticleSystem component",
+                          [](ModuleSetup&) { ParticleSystem::RegisterType(); }};
+    return m;
 }
 
 }  // namespace Engine

@@ -22,6 +22,7 @@ class Material;
 class Mesh;
 class Texture;
 struct UIDrawList;
+struct Module;
 
 enum class ParticleSpace { World, UI };
 enum class ParticleShape {
@@ -113,7 +114,7 @@ public:
     void WriteUI(UIDrawList& list) const;
 
     // --- Templates -------------------------------------------------------------------------
-    static void RegisterType();           // its serialized fields; the hosts call it at start-up
+    static void RegisterType();           // its serialized fields; EffectsModule calls it at start-up
 
 protected:
     void Awake() override;
@@ -153,5 +154,8 @@ struct FieldTraits<ParticleBurst> {
         if (l.size() > 3) FieldTraits<float>::From(l[3], b.interval);
     }
 };
+
+// Registers the ParticleSystem component (platform/host/Engine.h).
+const Module& EffectsModule();
 
 }  // namespace Engine

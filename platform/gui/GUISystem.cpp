@@ -26,7 +26,6 @@
 namespace Engine {
 
 namespace {
-constexpr int kGUIHookOrder = 200;   // after the 3D scene (0) and the UI canvas (100)
 
 ImVec4 ToIm(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 ImU32 ToImU32(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ToIm(c)); }
@@ -234,7 +233,7 @@ void GUISystem::Install() {
     s.skin.Reset();
     s.fonts.Init();
     s.installed = true;
-    s.hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&GUISystem::RunPass), kGUIHookOrder);
+    s.hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&GUISystem::RunPass), HookOrder::GUI);
     EventSystem::SetCoveredTest(Delegate<bool(Vector2)>(&GUISystem::Covers));
 }
 

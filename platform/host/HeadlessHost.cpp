@@ -3,11 +3,6 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
-#include "platform/net/Ping.h"
-#include "platform/net/WebRequest.h"
-#include "platform/effects/ParticleSystem.h"
-#include "platform/ui/UIRegistration.h"
-#include "platform/assets/AssetBundle.h"
 #include "platform/render/Graphics.h"
 
 #include <cmath>
@@ -16,14 +11,8 @@ namespace Engine {
 
 HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 
-HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
+HeadlessHost::HeadlessHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules}) {
     MainThread::Bind();
-    Graphics::Install();
-    AssetBundle::Install();
-    WebRequest::Install();
-    Ping::Install();
-    ParticleSystem::RegisterType();
-    RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
     Screen::SetSize(m_Options.width, m_Options.height);
@@ -31,7 +20,6 @@ HeadlessHost::HeadlessHost(Options options) : m_Options(options) {
 }
 
 HeadlessHost::~HeadlessHost() {
-    AssetBundle::Shutdown();
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
 }

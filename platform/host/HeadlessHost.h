@@ -2,11 +2,13 @@
 // "Three seconds later" is exactly 180 frames at the default 1/60 s, and takes milliseconds.
 #pragma once
 
+#include "platform/host/Engine.h"
 #include "platform/math/Vector.h"
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -17,6 +19,7 @@ public:
         int width = 540;
         int height = 960;
         bool resetWorld = true;              // start from an empty world (and leave one behind)
+        std::vector<const Module*> modules;  // modules above the engine (framework, game), started after its own
     };
 
     HeadlessHost();
@@ -40,6 +43,7 @@ public:
 
 private:
     Options m_Options;
+    EngineRun m_Engine;
     int64_t m_Frames = 0;
 };
 

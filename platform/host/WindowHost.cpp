@@ -5,11 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/input/Input.h"
-#include "platform/net/Ping.h"
-#include "platform/net/WebRequest.h"
-#include "platform/effects/ParticleSystem.h"
-#include "platform/ui/UIRegistration.h"
-#include "platform/assets/AssetBundle.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/gl/GLBackend.h"
 
@@ -94,15 +89,9 @@ struct WindowHost::Impl {
     }
 };
 
-WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::make_unique<Impl>()) {
+WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules}), m(std::make_unique<Impl>()) {
     m->started = std::chrono::steady_clock::now();
     MainThread::Bind();
-    Graphics::Install();
-    AssetBundle::Install();
-    WebRequest::Install();
-    Ping::Install();
-    ParticleSystem::RegisterType();
-    RegisterUIComponents();   // templates may name UI types before any canvas wakes
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
     Application::ResetQuit();
@@ -181,7 +170,6 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m(std::
 }
 
 WindowHost::~WindowHost() {
-    AssetBundle::Shutdown();
     if (s_Current == this) s_Current = nullptr;
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "platform/core/Delegate.h"
+#include "platform/host/Engine.h"
 #include "platform/math/Vector.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -26,6 +28,7 @@ public:
         int msaaSamples = -1;                   // anti-aliasing of the scene target; -1: as suits the GPU
         bool resetWorld = true;                 // start from an empty world (and leave one behind)
         bool openAudio = true;                  // the sound device (a window only; offscreen stays silent)
+        std::vector<const Module*> modules;     // modules above the engine (framework, game), started after its own
     };
 
     // Opens the window and GL context and makes the GL backend current. Throws std::runtime_error
@@ -61,6 +64,7 @@ private:
     void Present();
     void Pace();
     Options m_Options;
+    EngineRun m_Engine;
     std::unique_ptr<Impl> m;
     int64_t m_Frames = 0;
     double m_FirstPresent = 0.0;

@@ -1,5 +1,6 @@
 #include "platform/input/Input.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 
 #include <algorithm>
 #include <array>
@@ -42,15 +43,10 @@ struct InputState {
     std::vector<int> carriedFingers;   // fingers with a held-over event this frame: later ones wait too
     std::string text;
     bool multiTouch = true, touchSupported = false, mouseSeen = false;
-    bool hookInstalled = false;
 };
 
 InputState& S() {
     static InputState s;
-    if (!s.hookInstalled) {
-        s.hookInstalled = true;
-        FrameLoop::AddHook(FrameStage::Input, [] { Input::BeginFrame(); }, -100);
-    }
     return s;
 }
 
@@ -277,6 +273,12 @@ std::string_view KeyCodeName(KeyCode key) {
         return n;
     }();
     return names[K(key)];
+}
+
+const Module& InputModule() {
+    static const Module m{"input", {"core"}, "input stage: queued key, mouse and touch events become the frame's input",
+                          [](ModuleSetup& setup) { setup.AddHook(FrameStage::Input, [] { Input::BeginFrame(); }, HookOrder::InputDevices); }};
+    return m;
 }
 
 }  // namespace Engine

@@ -10,6 +10,8 @@
 
 namespace Engine {
 
+struct Module;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -63,5 +65,8 @@ public:
     static void BeginFrame();                 // applies the queue (installed as an input hook)
     static void Reset();
 };
+
+// Installs the input-stage hook that applies the queued events (platform/host/Engine.h).
+const Module& InputModule();
 
 }  // namespace Engine

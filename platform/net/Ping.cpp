@@ -114,7 +114,7 @@ void Ping::Install() {
     PingPump& p = P();
     if (p.installed) return;
     p.installed = true;
-    p.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&Ping::Update), 501);
+    p.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&Ping::Update), HookOrder::Pings);
 }
 
 void Ping::Shutdown() {

@@ -248,7 +248,7 @@ void WebRequest::Install() {
     p.multi = curl_multi_init();
     p.installed = true;
     // Before the behaviours' Update, so what finished is seen by this frame's callers and coroutines.
-    p.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&WebRequest::Update), 500);
+    p.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&WebRequest::Update), HookOrder::WebRequests);
     // Requests belong to the world that made them.
     p.onReset = Event<>::Handler([] {
         const auto inFlight = P().active;

@@ -1,6 +1,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/detail/PhysicsWorld.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
+#include "platform/core/Time.h"
 
 #include <stdexcept>
 #include <string>
@@ -28,6 +31,15 @@ const ContactPoint& Collision::GetContact(int index) const {
     if (index < 0 || index >= contactCount)
         throw std::out_of_range("Collision::GetContact: index " + std::to_string(index) + " of " + std::to_string(contactCount));
     return contacts[static_cast<size_t>(index)];
+}
+
+const Module& PhysicsModule() {
+    static const Module m{"physics", {"core"}, "physics step in each fixed step (bodies, contacts, callbacks); a world reset empties it",
+                          [](ModuleSetup& setup) {
+                              setup.AddHook(FrameStage::PhysicsStep, [] { PhysicsWorld::Get().Step(Time::fixedDeltaTime()); });
+                              setup.OnReset([] { PhysicsWorld::Get().Reset(); });
+                          }};
+    return m;
 }
 
 }  // namespace Engine

@@ -1,7 +1,7 @@
 // The physics world (Bullet underneath): settings, queries and the step. The frame loop steps it
 // in every fixed step (FrameStage::PhysicsStep, after FixedUpdate): moved transforms go in,
 // bodies move, their transforms come out, then trigger and collision callbacks are delivered.
-// The world empties itself on FrameLoop::onReset().
+// The world empties itself on FrameLoop::onReset(). PhysicsModule installs both (platform/host/Engine.h).
 #pragma once
 
 #include "platform/math/Vector.h"
@@ -10,6 +10,8 @@
 #include <cmath>
 
 namespace Engine {
+
+struct Module;
 
 enum class QueryTriggers { Collide, Ignore };
 
@@ -36,5 +38,7 @@ public:
     static void Simulate(float step);    // one step of `step` seconds, callbacks included (benchmarks, tools)
     static void SyncTransforms();        // moved transforms into the world now
 };
+
+const Module& PhysicsModule();
 
 }  // namespace Engine

@@ -47,12 +47,7 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld& PhysicsWorld::Get() {
     // Never destroyed: components torn down at exit still leave the world.
-    static PhysicsWorld* world = [] {
-        auto* w = new PhysicsWorld();
-        FrameLoop::AddHook(FrameStage::PhysicsStep, [] { Get().Step(Time::fixedDeltaTime()); });
-        FrameLoop::onReset().Subscribe([] { Get().Reset(); });
-        return w;
-    }();
+    static PhysicsWorld* world = new PhysicsWorld();
     return *world;
 }
 

@@ -96,25 +96,25 @@ void AddFrameHooks(std::vector<uint64_t>& hooks) {
     add(FrameStage::Input, [] {
         Profiler::BeginFrame(Time::frameCount());
         Profiler::BeginSample(ProfilerStage::Input);
-    }, INT_MIN);
-    add(FrameStage::Input, &EndStage<ProfilerStage::Input>, INT_MAX);
-    add(FrameStage::PhysicsStep, &BeginStage<ProfilerStage::Physics>, INT_MIN);
-    add(FrameStage::PhysicsStep, &EndStage<ProfilerStage::Physics>, INT_MAX);
-    add(FrameStage::Tweens, &BeginStage<ProfilerStage::Tweens>, INT_MIN);
-    add(FrameStage::Tweens, &EndStage<ProfilerStage::Tweens>, INT_MAX);
-    add(FrameStage::Animators, &BeginStage<ProfilerStage::Animators>, INT_MIN);
-    add(FrameStage::Animators, &EndStage<ProfilerStage::Animators>, INT_MAX);
-    add(FrameStage::PostLateUpdate, &BeginStage<ProfilerStage::PostLateUpdate>, INT_MIN);
-    add(FrameStage::PostLateUpdate, &EndStage<ProfilerStage::PostLateUpdate>, INT_MAX);
-    add(FrameStage::Render, &BeginStage<ProfilerStage::Render>, INT_MIN);
-    add(FrameStage::Render, &BeginStage<ProfilerStage::GUI>, 199);   // the GUI pass runs at 200
-    add(FrameStage::Render, &EndStage<ProfilerStage::GUI>, 201);
-    add(FrameStage::Render, &EndStage<ProfilerStage::Render>, INT_MAX);
-    add(FrameStage::EndOfFrame, &BeginStage<ProfilerStage::EndOfFrame>, INT_MIN);
+    }, HookOrder::First);
+    add(FrameStage::Input, &EndStage<ProfilerStage::Input>, HookOrder::Last);
+    add(FrameStage::PhysicsStep, &BeginStage<ProfilerStage::Physics>, HookOrder::First);
+    add(FrameStage::PhysicsStep, &EndStage<ProfilerStage::Physics>, HookOrder::Last);
+    add(FrameStage::Tweens, &BeginStage<ProfilerStage::Tweens>, HookOrder::First);
+    add(FrameStage::Tweens, &EndStage<ProfilerStage::Tweens>, HookOrder::Last);
+    add(FrameStage::Animators, &BeginStage<ProfilerStage::Animators>, HookOrder::First);
+    add(FrameStage::Animators, &EndStage<ProfilerStage::Animators>, HookOrder::Last);
+    add(FrameStage::PostLateUpdate, &BeginStage<ProfilerStage::PostLateUpdate>, HookOrder::First);
+    add(FrameStage::PostLateUpdate, &EndStage<ProfilerStage::PostLateUpdate>, HookOrder::Last);
+    add(FrameStage::Render, &BeginStage<ProfilerStage::Render>, HookOrder::First);
+    add(FrameStage::Render, &BeginStage<ProfilerStage::GUI>, HookOrder::GUI - 1);
+    add(FrameStage::Render, &EndStage<ProfilerStage::GUI>, HookOrder::GUI + 1);
+    add(FrameStage::Render, &EndStage<ProfilerStage::Render>, HookOrder::Last);
+    add(FrameStage::EndOfFrame, &BeginStage<ProfilerStage::EndOfFrame>, HookOrder::First);
     add(FrameStage::EndOfFrame, [] {
         Profiler::EndSample(ProfilerStage::EndOfFrame);
         Profiler::EndFrame();
-    }, INT_MAX);
+    }, HookOrder::Last);
 }
 
 // The behaviours' parts of the frame, timed through the frame loop's probe.

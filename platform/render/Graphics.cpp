@@ -1,6 +1,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/core/Application.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -48,7 +49,6 @@ struct ImmediateDraw {
 
 struct GraphicsState {
     std::unique_ptr<RenderBackend> backend = std::make_unique<NullBackend>();
-    bool installed = false;
     bool batching = true;
     bool inFrame = false;
     bool warnedUIOutsideFrame = false;
@@ -239,17 +239,18 @@ void FinishFrame() {
 
 }  // namespace
 
-void Graphics::Install() {
-    GraphicsState& s = S();
-    if (s.installed) return;
-    s.installed = true;
-    RegisterRenderComponents();
-    FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&RenderScene), 0);
-    FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&FinishFrame), 1000);
-    FrameLoop::onReset().Subscribe(Delegate<void()>([] {
-        RenderSettings::Reset();
-        S().immediate.clear();
-    }));
+const Module& RenderModule() {
+    static const Module m{"render", {"core"}, "cameras, lights, mesh filters and renderers; render stage: 3D scene, present",
+                          [](ModuleSetup& setup) {
+                              RegisterRenderComponents();
+                              setup.AddHook(FrameStage::Render, Delegate<void()>(&RenderScene), HookOrder::Scene3D);
+                              setup.AddHook(FrameStage::Render, Delegate<void()>(&FinishFrame), HookOrder::Present);
+                              setup.OnReset(Delegate<void()>([] {
+                                  RenderSettings::Reset();
+                                  S().immediate.clear();
+                              }));
+                          }};
+    return m;
 }
 
 void Graphics::SetBackend(std::unique_ptr<RenderBackend> backend) {

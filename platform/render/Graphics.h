@@ -14,13 +14,13 @@
 namespace Engine {
 
 class Material;
+struct Module;
 class Mesh;
 struct UIDrawList;
 
 class Graphics {
 public:
     // --- Setup (hosts) ---------------------------------------------------------------------
-    static void Install();                                         // adds the render hooks; once is enough
     static void SetBackend(std::unique_ptr<RenderBackend> backend);   // nullptr: the null backend
     static RenderBackend& backend();
 
@@ -43,5 +43,8 @@ public:
     // std::runtime_error if the backend has no pixels (headless).
     static void SaveScreenshot(const std::string& path);
 };
+
+// Installs the render components and the 3D and present hooks (platform/host/Engine.h).
+const Module& RenderModule();
 
 }  // namespace Engine

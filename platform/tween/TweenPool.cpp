@@ -1,5 +1,6 @@
 #include "platform/tween/detail/TweenPool.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>
@@ -14,12 +15,7 @@ constexpr double kEndEpsilon = 1e-6;
 
 TweenPool& TweenPool::Get() {
     // Never destroyed: objects torn down at exit may still kill their tweens.
-    static TweenPool* pool = [] {
-        auto* p = new TweenPool();
-        FrameLoop::AddHook(FrameStage::Tweens, [] { Get().Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
-        FrameLoop::onReset().Subscribe([] { Get().Clear(); });
-        return p;
-    }();
+    static TweenPool* pool = new TweenPool();
     return *pool;
 }
 
@@ -219,3 +215,16 @@ void TweenPool::Clear() {
 }
 
 }  // namespace Engine::detail
+
+namespace Engine {
+
+const Module& TweenModule() {
+    static const Module m{"tween", {"core"}, "tweens stage: every running tween advances; a world reset ends them",
+                          [](ModuleSetup& setup) {
+                              setup.AddHook(FrameStage::Tweens, [] { detail::TweenPool::Get().Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
+                              setup.OnReset([] { detail::TweenPool::Get().Clear(); });
+                          }};
+    return m;
+}
+
+}  // namespace Engine

@@ -18,6 +18,7 @@
 namespace Engine {
 
 class Transform;
+struct Module;
 
 enum class RotateMode : uint8_t {
     Fast,            // Euler angles, each axis the short way round (never more than 180 degrees)
@@ -70,5 +71,8 @@ public:
     // Advances every tween; the frame loop calls it in FrameStage::Tweens (benchmarks directly).
     static void Update(float deltaTime, float unscaledDeltaTime);
 };
+
+// Advances the tweens once a frame and ends them with the world (platform/host/Engine.h).
+const Module& TweenModule();
 
 }  // namespace Engine

@@ -7,7 +7,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/detail/CanvasWalk.h"
-#include "platform/ui/detail/UIModule.h"
+#include "platform/ui/detail/UIStages.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -30,20 +30,19 @@ Color32 ToColor32(const Color& c) {
 }
 }  // namespace
 
-Canvas::~Canvas() { std::erase(detail::UIModule::canvases(), this); }
+Canvas::~Canvas() { std::erase(detail::UIStages::canvases(), this); }
 
 void Canvas::OnAttached() { gameObject()->AddComponent<RectTransform>(); }
 
 void Canvas::OnEnable() {
-    detail::UIModule::Install();
-    auto& list = detail::UIModule::canvases();
+    auto& list = detail::UIStages::canvases();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
     ApplyRootLayout();
 }
 
-void Canvas::OnDisable() { std::erase(detail::UIModule::canvases(), this); }
+void Canvas::OnDisable() { std::erase(detail::UIStages::canvases(), this); }
 
-const std::vector<Canvas*>& Canvas::allCanvases() { return detail::UIModule::canvases(); }
+const std::vector<Canvas*>& Canvas::allCanvases() { return detail::UIStages::canvases(); }
 
 void Canvas::SetRenderMode(RenderMode mode) {
     m_RenderMode = mode;

@@ -4,7 +4,7 @@
 #include "platform/ui/ExecuteEvents.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/PointerHandlers.h"
-#include "platform/ui/detail/UIModule.h"
+#include "platform/ui/detail/UIStages.h"
 #include "platform/ui/detail/InsertionSort.h"
 
 #include <algorithm>
@@ -57,7 +57,6 @@ EventSystem::~EventSystem() { std::erase(Systems(), this); }
 EventSystem* EventSystem::current() { return Systems().empty() ? nullptr : Systems().back(); }
 
 void EventSystem::OnEnable() {
-    detail::UIModule::Install();
     std::erase(Systems(), this);
     Systems().push_back(this);
 }

@@ -1,14 +1,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/UIRegistration.h"
 
 namespace Engine {
-
-namespace {
-// Any program that uses RectTransform gets every UI component registered, so templates that
-// name them load even where the code never mentions them.
-[[maybe_unused]] const bool s_Registered = (RegisterUIComponents(), true);
-}  // namespace
 
 RectTransform::~RectTransform() = default;
 

@@ -161,9 +161,6 @@ void RegisterEvents() {
 }  // namespace
 
 void RegisterUIComponents() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     RegisterLayout();
     RegisterGraphics();
     RegisterWidgets();

@@ -32,7 +32,6 @@ protected:
         Game::RegisterPlayComponents();
         Game::RegisterScreenComponents();
         Game::MiraboAppConfig::Register();
-        AudioSystem::Install();
         m_Saved = Application::persistentDataPath();
         m_Data = std::filesystem::temp_directory_path() / ("bh-content-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_Data);

@@ -4,7 +4,6 @@
 // dependencies and loads every asset asynchronously, printing what each step did.
 #include "framework/content/AssetSystem.h"
 #include "framework/content/DownloadSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/host/HeadlessHost.h"
@@ -73,7 +72,6 @@ int main(int argc, char** argv) {
     const int64_t version = argc == 5 ? std::atoll(argv[4]) : 1;
     Engine::Application::SetPersistentDataPath(cache);   // the cache's version keys live beside it
     Engine::PlayerPrefs::Reload();
-    Engine::AudioSystem::Install();
     Engine::HeadlessHost host;
     DownloadSystem::Init(cache + "/Cache");
 

@@ -1,7 +1,6 @@
 // bundle DESCRIPTION OUTPUT_FOLDER: builds the bundles a description names (BundleBuilder.h).
 #include "tools/bundle/BundleBuilder.h"
-#include "platform/animation/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
+#include "platform/host/Engine.h"
 
 #include <cstdio>
 #include <exception>
@@ -15,8 +14,7 @@ int main(int argc, char** argv) {
         return argc == 2 ? 0 : 2;
     }
     // Every kind the engine reads, so each file gets its kind.
-    Engine::AudioSystem::Install();
-    Engine::AnimationSystem::Install();
+    const Engine::EngineRun engine;
     try {
         const Tools::BuildResult result = Tools::BundleBuilder::Build(Tools::BundleDescription::Read(argv[1]), argv[2]);
         for (const std::string& note : result.notes) std::fprintf(stderr, "note: %s\n", note.c_str());

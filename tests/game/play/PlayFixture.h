@@ -42,7 +42,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Game::RegisterPlayComponents();
-        Engine::AudioSystem::Install();
         m_SavedData = Engine::Application::persistentDataPath();
         m_Data = std::filesystem::temp_directory_path() / ("bh-play-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_Data);

@@ -1,3 +1,4 @@
+#include "platform/core/CallLog.h"
 #include "tests/game/screens/ScreensFixture.h"
 
 #include "game/screens/resultPanel.h"
@@ -36,6 +37,7 @@ protected:
     // What reached the plug-in, from its call log: method and first argument.
     std::vector<std::pair<std::string, std::string>> PluginCalls() const {
         std::vector<std::pair<std::string, std::string>> calls;
+        CallLog::FlushAll();   // written by the log's own thread
         std::ifstream in(Application::persistentDataPath() + "/plugin-calls.jsonl");
         for (std::string line; std::getline(in, line);) {
             const nlohmann::json call = nlohmann::json::parse(line);

@@ -1,3 +1,4 @@
+#include "platform/core/CallLog.h"
 #include "tests/game/screens/ScreensFixture.h"
 
 #include "game/screens/settingPanel.h"
@@ -50,6 +51,7 @@ protected:
     static settingPanel& settings() { return settingPanel::instance(); }
     int Clicks() const { return static_cast<int>(std::count(played.begin(), played.end(), "Sounds/click")); }
     int PluginCalls(const std::string& method) const {
+        CallLog::FlushAll();   // written by the log's own thread
         std::ifstream in(Application::persistentDataPath() + "/plugin-calls.jsonl");
         int n = 0;
         for (std::string line; std::getline(in, line);) n += nlohmann::json::parse(line)["method"] == method;

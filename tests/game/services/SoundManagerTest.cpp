@@ -20,7 +20,6 @@ class SoundManagerTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        AudioSystem::Install();
         m_SavedData = Application::persistentDataPath();
         m_Data = std::filesystem::temp_directory_path() / ("bh-sound-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_Data);

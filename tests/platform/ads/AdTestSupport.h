@@ -3,6 +3,7 @@
 // with whether each came on a thread other than the test's.
 #pragma once
 
+#include "platform/core/CallLog.h"
 #include "platform/ads/AdScreen.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/DesktopAdNetwork.h"
@@ -128,6 +129,7 @@ protected:
     // Every call so far, members in the order written.
     std::vector<nlohmann::ordered_json> CallLog() const {
         std::vector<nlohmann::ordered_json> lines;
+        Engine::CallLog::FlushAll();   // written by the log's own thread
         std::ifstream in(data / "ad-calls.jsonl");
         for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line));
         return lines;

@@ -1,3 +1,4 @@
+#include "platform/core/CallLog.h"
 #include "platform/android/AndroidJavaClass.h"
 #include "platform/android/DesktopPhonePlugin.h"
 #include "platform/android/JavaPlayer.h"
@@ -35,6 +36,7 @@ protected:
     }
     std::vector<nlohmann::json> Lines(const fs::path& folder) const {
         std::vector<nlohmann::json> lines;
+        CallLog::FlushAll();   // written by the log's own thread
         std::ifstream in(folder / DesktopPhonePlugin::fileName);
         for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
         return lines;
@@ -148,6 +150,7 @@ TEST_F(JavaBridgeTest, RecordingFollowsTheDataFolderAndSurvivesAnUnwritableOne) 
 TEST_F(JavaBridgeTest, RecordingStartsAFreshFileWhenTheDataFolderIsClearedAndMadeAgain) {
     AndroidJavaObject plugin = Plugin();
     plugin.Call("MissionBegin", "m1");
+    CallLog::FlushAll();   // the line is on disk before the folder goes
     fs::remove_all(dir);
     fs::create_directories(dir);
     plugin.Call("MissionComplete", "m1");

@@ -50,7 +50,6 @@ class AnimationTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        AnimationSystem::Install();
         folder.Write("resources/anim/wave.anim",
                      R"({"curves": [{"path": "arm", "property": "localEulerAngles", "keys": [[0, 0, 0, 0], [1, 0, 0, 90]]}]})");
         folder.Write("resources/anim/spin.anim",

@@ -42,7 +42,6 @@ class AnimatorTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        AnimationSystem::Install();
         folder.Write("resources/anim/idle.anim", kIdle);
         folder.Write("resources/anim/animal.controller", kController);
         controller = Resources::Load<AnimatorController>("anim/animal");

@@ -23,13 +23,7 @@ std::string ReadFixture(const std::string& name) {
     return out.str();
 }
 
-class AudioClipTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        AudioSystem::Install();
-    }
-};
+class AudioClipTest : public EngineTest {};
 
 TEST_F(AudioClipTest, FactsComeFromTheFile) {
     struct Case {

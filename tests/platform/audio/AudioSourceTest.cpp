@@ -24,7 +24,6 @@ class AudioSourceTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        AudioSystem::Install();
         halfSecond = AudioClip::LoadFromMemory(SilentWav(8000, 1, 4000), "half.wav");   // 30 frames
         quarter = AudioClip::LoadFromMemory(SilentWav(8000, 1, 2000), "quarter.wav");   // 15 frames
     }

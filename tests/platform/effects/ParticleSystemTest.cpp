@@ -218,7 +218,6 @@ TEST_F(ParticleSystemTest, BurstsChangedWhilePlayingAreSafeAndKeepTheirSchedule)
 }
 
 TEST_F(ParticleSystemTest, BurstsAreReadFromTemplateFieldsAndWrittenBack) {
-    ParticleSystem::RegisterType();
     const ComponentType* type = ComponentRegistry::Find("ParticleSystem");
     ASSERT_NE(type, nullptr);
     const FieldInfo* field = type->FindField("bursts");

@@ -189,7 +189,7 @@ TEST_F(GLRenderTest, UIDrawsOverTheSceneWithinItsClip) {
     ui.vertices = {{{0, 0, 0}, {0, 0}, white}, {{0, H, 0}, {0, 1}, white}, {{W, H, 0}, {1, 1}, white}, {{W, 0, 0}, {1, 0}, white}};
     ui.indices = {0, 1, 2, 0, 2, 3};
     ui.commands.push_back({nullptr, 0, 6, true, 0, 0, W / 2, H});   // left half only
-    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), 100);
+    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), HookOrder::UICanvas);
     Frame();
     FrameLoop::RemoveHook(hook);
     ExpectNear(At(W / 4, H / 2), {255, 128, 128, 255}, 2, "half-white over red");
@@ -237,7 +237,7 @@ TEST_F(GLRenderTest, EveryKindOfDrawTogetherRaisesNoGLError) {
     ui.vertices = {{{0, 0, 0}, {0, 0}, {255, 255, 255, 255}}, {{0, 0.5f, 0}, {0, 1}, {255, 255, 255, 255}}, {{0.5f, 0.5f, 0}, {1, 1}, {255, 255, 255, 255}}};
     ui.indices = {0, 1, 2};
     ui.commands.push_back({textured->mainTexture.get(), 0, 3});
-    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), 100);
+    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), HookOrder::UICanvas);
     Frame();
     Frame();
     FrameLoop::RemoveHook(hook);

@@ -194,7 +194,7 @@ TEST_F(RendererTest, ImmediateDrawsLastOneFrameAndUIGoesThroughInCallOrder) {
     const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] {
         Graphics::DrawUI(back);
         Graphics::DrawUI(front);
-    }), 100);
+    }), HookOrder::UICanvas);
     Graphics::DrawMesh(*mesh, *mat, glm::translate(Matrix4x4(1.f), Vector3(0, 0, 7)));
     Step();
     ASSERT_EQ(recorder->opaque.size(), 1u);
@@ -255,7 +255,7 @@ TEST_F(RendererTest, SteadyFramesAllocateNothing) {
     GameObject::Create("sea")->AddComponent<WaterPlane>();
     const auto mesh = Primitives::GetMesh(PrimitiveType::Sphere);
     UIDrawList ui;
-    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), 100);
+    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), HookOrder::UICanvas);
     auto frame = [&] {
         Graphics::DrawMesh(*mesh, *materials[0], glm::translate(Matrix4x4(1.f), Vector3(0, 0, 5)));
         Step();

@@ -1,6 +1,7 @@
-#include "platform/ui/detail/UIModule.h"
+#include "platform/ui/detail/UIStages.h"
 #include "platform/ui/detail/InsertionSort.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 #include "platform/render/Graphics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -12,7 +13,6 @@ namespace Engine::detail {
 
 namespace {
 struct ModuleState {
-    bool installed = false;
     std::vector<Canvas*> canvases;
     std::vector<Canvas*> sorted;   // scratch
 };
@@ -22,12 +22,12 @@ ModuleState& S() {
 }
 
 void InputStage() {
-    UIModule::LayoutCanvases();
+    UIStages::LayoutCanvases();
     EventSystem::ProcessCurrent();
 }
 
 void RenderStage() {
-    for (Canvas* canvas : UIModule::SortedRootCanvases()) {
+    for (Canvas* canvas : UIStages::SortedRootCanvases()) {
         canvas->ApplyRootLayout();   // a camera canvas follows a camera that moved after input
         canvas->BuildDrawList();
         if (!canvas->drawList().commands.empty()) Graphics::DrawUI(canvas->drawList());
@@ -35,23 +35,14 @@ void RenderStage() {
 }
 }  // namespace
 
-void UIModule::Install() {
-    ModuleState& s = S();
-    if (s.installed) return;
-    s.installed = true;
-    RegisterUIComponents();
-    Graphics::Install();   // the UI draws through the renderer; idempotent
-    FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&InputStage), 100);
-    FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&RenderStage), 100);
-}
 
-std::vector<Canvas*>& UIModule::canvases() { return S().canvases; }
+std::vector<Canvas*>& UIStages::canvases() { return S().canvases; }
 
-void UIModule::LayoutCanvases() {
+void UIStages::LayoutCanvases() {
     for (size_t i = 0; i < S().canvases.size(); ++i) S().canvases[i]->ApplyRootLayout();
 }
 
-const std::vector<Canvas*>& UIModule::SortedRootCanvases() {
+const std::vector<Canvas*>& UIStages::SortedRootCanvases() {
     ModuleState& s = S();
     s.sorted.clear();
     for (Canvas* c : s.canvases)
@@ -66,3 +57,18 @@ const std::vector<Canvas*>& UIModule::SortedRootCanvases() {
 }
 
 }  // namespace Engine::detail
+
+namespace Engine {
+
+const Module& UIModule() {
+    static const Module m{"ui", {"core", "input", "render", "tween"},
+                          "the UI components; input stage: layout and UI events; render stage: the canvases",
+                          [](ModuleSetup& setup) {
+                              RegisterUIComponents();
+                              setup.AddHook(FrameStage::Input, Delegate<void()>(&detail::InputStage), HookOrder::UIEvents);
+                              setup.AddHook(FrameStage::Render, Delegate<void()>(&detail::RenderStage), HookOrder::UICanvas);
+                          }};
+    return m;
+}
+
+}  // namespace Engine

@@ -1,7 +1,7 @@
-// The UI toolkit's place in the frame loop, installed when the first canvas or event system
-// wakes: at the input stage the root canvases take the screen size and the event system turns
-// pointer input into events; at the render stage (order 100, after the 3D scene) every root
-// canvas builds its draw list and hands it to the renderer, camera canvases first, overlays on top.
+// The UI toolkit's place in the frame loop (UIModule installs it at start-up): at the input stage
+// the root canvases take the screen size and the event system turns pointer input into events; at
+// the render stage (HookOrder::UICanvas, after the 3D scene) every root canvas builds its draw list
+// and hands it to the renderer, camera canvases first, overlays on top.
 #pragma once
 
 #include <vector>
@@ -12,9 +12,8 @@ class Canvas;
 
 namespace Engine::detail {
 
-class UIModule {
+class UIStages {
 public:
-    static void Install();                         // once is enough
     static std::vector<Canvas*>& canvases();       // enabled, in the order enabled
     static void LayoutCanvases();                  // every root canvas's ApplyRootLayout
     // Root canvases in drawing order (camera and world canvases, then overlays; each by sorting order).
