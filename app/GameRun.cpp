@@ -9,7 +9,6 @@
 #include "app/PlayWatch.h"
 #include "app/RunReport.h"
 #include "game/play/PlayComponents.h"
-#include "game/screens/ScreenComponents.h"
 #include "framework/core/LogSystem.h"
 #include "game/services/Config.h"
 #include "game/services/MiraboAppConfig.h"
@@ -43,7 +42,6 @@ GameRun::~GameRun() {
 
 void GameRun::Start() {
     Game::RegisterPlayComponents();
-    Game::RegisterScreenComponents();
     Game::MiraboAppConfig::Register();
     Random::InitState(m_Seed);
     // The game's log file (its exit line among others) goes where the configuration says; left

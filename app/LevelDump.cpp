@@ -5,7 +5,7 @@
 #include "game/play/GameManager.h"
 #include "game/play/plants.h"
 #include "game/play/rocks.h"
-#include "game/screens/successPanel.h"
+#include "game/play/successPanel.h"
 #include "platform/core/SceneManager.h"
 
 namespace App {

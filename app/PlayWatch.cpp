@@ -1,7 +1,7 @@
 #include "app/PlayWatch.h"
 
 #include "game/play/GameManager.h"
-#include "game/screens/successPanel.h"
+#include "game/play/successPanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 

@@ -28,10 +28,15 @@ function(bh_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} bench_support benchmark::benchmark bh_warnings)
 endfunction()
 
-# bh_folder_library(<name> DEPS ... PRIVATE_DEPS ...): a library of every .cpp in the calling folder.
+# bh_folder_library(<name> [SUBDIRS ...] DEPS ... PRIVATE_DEPS ...): a library of every .cpp in the
+# calling folder (and in the SUBDIRS named, e.g. detail). Every source library is declared this way.
 function(bh_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(patterns "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp")
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)   # headers only, so far
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})

@@ -8,6 +8,7 @@
 #include "framework/debug/DebugSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/gui/GUIModule.h"
 #include "platform/gui/GUISystem.h"
 #include "platform/host/HeadlessHost.h"
 
@@ -20,13 +21,18 @@ using namespace Engine;
 
 namespace {
 
+HeadlessHost::Options WithGUI() {
+    HeadlessHost::Options o;
+    o.modules = {&GUIModule()};
+    return o;
+}
+
 struct OverlayWorld {
-    HeadlessHost host;
+    HeadlessHost host{WithGUI()};
     Framework::DebugConsole* console = nullptr;
 
     explicit OverlayWorld(int entries, bool shown) {
         Debug::SetConsoleEnabled(false);
-        GUISystem::Install();
         console = Framework::DebugSystem::Add<Framework::DebugConsole>("Console");
         host.Step();
         Click(">");
@@ -38,7 +44,6 @@ struct OverlayWorld {
     }
     ~OverlayWorld() {
         Engine::Object::DestroyImmediate(Framework::DebugSystem::instance()->gameObject());
-        GUISystem::Shutdown();
         Debug::SetConsoleEnabled(true);
     }
     void Click(const char* text) {

@@ -18,6 +18,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/math/Mathf.h"
 #include "platform/profiler/Profiler.h"
+#include "platform/profiler/ProfilerModule.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/assets/Resources.h"
@@ -40,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 // A headless game at a level, with the shipped templates and sounds.
 class PlayWorld {
 public:
-    explicit PlayWorld(int level) {
+    explicit PlayWorld(int level, std::vector<const Engine::Module*> modules = {}) : host(Options(std::move(modules))) {
         Engine::Debug::SetConsoleEnabled(false);
         Game::RegisterPlayComponents();
         m_Data = std::filesystem::temp_directory_path() / ("bh-bench-game-" + std::to_string(::getpid()));
@@ -77,6 +78,12 @@ public:
         game->OnCheckNextPanel();
     }
 
+    static Engine::HeadlessHost::Options Options(std::vector<const Engine::Module*> modules) {
+        Engine::HeadlessHost::Options o;
+        o.modules = std::move(modules);
+        return o;
+    }
+
     Engine::HeadlessHost host;
     Game::GameManager* game = nullptr;
 
@@ -104,11 +111,9 @@ double Timed(Step&& step) {
 
 void PlayLevel(benchmark::State& state, bool profiled) {
     for (auto _ : state) {
-        PlayWorld world(static_cast<int>(state.range(0)));
-        if (profiled) {
-            Engine::Profiler::Install();
-            Engine::Profiler::SetEnabled(true);
-        }
+        PlayWorld world(static_cast<int>(state.range(0)),
+                        profiled ? std::vector<const Engine::Module*>{&Engine::ProfilerModule()} : std::vector<const Engine::Module*>{});
+        if (profiled) Engine::Profiler::SetEnabled(true);
         world.game->OnBegin();
         world.host.RunFor(0.6f);
         const int platforms = static_cast<int>(world.game->atCubePanels.size()) - 1;
@@ -124,7 +129,6 @@ void PlayLevel(benchmark::State& state, bool profiled) {
             }
         }
         Report(state, frames, allocations);
-        if (profiled) Engine::Profiler::Shutdown();
     }
 }
 

@@ -13,7 +13,7 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/interfacePanel.h"
 #include "game/screens/resultPanel.h"
-#include "game/screens/successPanel.h"
+#include "game/play/successPanel.h"
 #include "game/screens/textEffect.h"
 #include "game/services/PhonePluginHelper.h"
 #include "game/services/SoundManager.h"

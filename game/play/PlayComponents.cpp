@@ -1,12 +1,15 @@
 #include "game/play/PlayComponents.h"
 
-#include "framework/content/ContentComponents.h"
+#include "game/play/GameSession.h"
+#include "game/screens/PlaySession.h"
+#include "game/screens/ScreenComponents.h"
 #include "platform/core/ComponentRegistry.h"
 
 namespace Game {
 
 void RegisterPlayComponents() {
-    // Play
+    RegisterScreenComponents();
+    PlaySession::SetSource(&GameSession);
     BH_LINK_COMPONENT(AnnulusQuad);
     BH_LINK_COMPONENT(Bridge);
     BH_LINK_COMPONENT(CameraController);
@@ -22,12 +25,8 @@ void RegisterPlayComponents() {
     BH_LINK_COMPONENT(plants);
     BH_LINK_COMPONENT(randomAnimal);
     BH_LINK_COMPONENT(rocks);
-    BH_LINK_COMPONENT(testRotate);
-    // Screens and services that templates carry
     BH_LINK_COMPONENT(successPanel);
-    BH_LINK_COMPONENT(textEffect);
-    Framework::RegisterContentComponents();
-    BH_LINK_COMPONENT(SoundManager);
+    BH_LINK_COMPONENT(testRotate);
 }
 
 }  // namespace Game

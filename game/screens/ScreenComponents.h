@@ -1,6 +1,5 @@
-// Keeps every screen component's registration linked in, and the engine's UI and particle types
-// registered, so templates and scene files can name them. Call once before loading templates or
-// scenes (the program's start, a test's set-up).
+// Keeps every screen component's registration linked in (after the services' below them), so
+// templates and scene files can name them. The gameplay's registration calls it.
 #pragma once
 
 namespace Game {

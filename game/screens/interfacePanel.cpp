@@ -1,7 +1,7 @@
 #include "game/screens/interfacePanel.h"
 
 #include "framework/core/OrvoExtendUtils.h"
-#include "game/play/GameManager.h"
+#include "game/screens/PlaySession.h"
 #include "game/screens/ButtonSmash.h"
 #include "game/screens/settingPanel.h"
 #include "game/services/SoundManager.h"
@@ -54,7 +54,7 @@ void interfacePanel::Init(Transform* target) {
         button->onClick += [this] {
             PlayClick();
             OnShow(false);
-            GameManager::instance()->OnBegin();
+            if (PlaySession* play = PlaySession::current()) play->Begin();
         };
     }
 
@@ -63,7 +63,8 @@ void interfacePanel::Init(Transform* target) {
 }
 
 void interfacePanel::OnShow(bool value) {
-    if (Text* text = atLevelText.Get()) text->SetText("LEVEL " + std::to_string(GameManager::instance()->atLevel));
+    PlaySession* play = PlaySession::current();
+    if (Text* text = atLevelText.Get(); text && play) text->SetText("LEVEL " + std::to_string(play->level()));
     if (RectTransform* bar = levelPanel.Get()) UITweens::AnchorPosY(bar, value ? kTitleBarY : kPlayBarY, 0.5f, false);
     if (Button* button = topBtn.Get()) button->gameObject()->SetActive(value);
     if (CanvasGroup* logo = logoCanvasGroup.Get()) UITweens::Fade(logo, value ? 1.f : 0.f, 0.5f);

@@ -2,8 +2,7 @@
 
 #include "framework/core/OrvoExtendUtils.h"
 #include "framework/core/TimerSystem.h"
-#include "game/play/GameManager.h"
-#include "game/play/Levels.h"
+#include "game/screens/PlaySession.h"
 #include "game/screens/ButtonSmash.h"
 #include "game/screens/CommonFunction.h"
 #include "game/screens/UIManager.h"
@@ -15,7 +14,6 @@
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/storage/PlayerPrefs.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -92,8 +90,8 @@ void resultPanel::OnShowResult(bool isSuccess) {
     screen->gameObject()->SetActive(true);
     if (Text* text = topText.Get()) text->SetText(isSuccess ? "SUCCESS" : "FAIL");
     if (Image* header = topPanel.Get()) header->SetColor(isSuccess ? kSuccessColor : kFailColor);
-    GameManager* game = GameManager::instance();
-    if (Text* text = levelCount.Get()) text->SetText("LEVEL " + std::to_string(game->atLevel));
+    PlaySession* play = PlaySession::current();
+    if (Text* text = levelCount.Get(); text && play) text->SetText("LEVEL " + std::to_string(play->level()));
     if (Button* button = nextBtn.Get()) button->gameObject()->SetActive(isSuccess);
     if (Button* button = restartBtn.Get()) button->gameObject()->SetActive(!isSuccess);
 
@@ -111,7 +109,7 @@ void resultPanel::OnShowResult(bool isSuccess) {
     // One counter after another, each over 0.5 s, from 1 s on: every step is timed from the
     // opening, so all three stand at their values 2.5 s after it. A count-up still running from an
     // earlier showing stops here.
-    const int targets[3] = {game->maxCombCount, game->goodCount, game->perfectCount};
+    const int targets[3] = {play ? play->maxCombo() : 0, play ? play->goods() : 0, play ? play->perfects() : 0};
     Text* labels[3] = {combCount.Get(), goodCount.Get(), perfectCount.Get()};
     for (int i = 0; i < 3; ++i) {
         m_CountUp[i].Kill();
@@ -140,9 +138,7 @@ void resultPanel::OnConfetti() {
 void resultPanel::OnNext() {
     PlaySound(&SoundManager::click);
     ADSManager::instance().OnShowInterstitialAd("过关");
-    GameManager* game = GameManager::instance();
-    if (game->atLevel < Game::kLastLevel) game->atLevel += 1;   // the last level repeats
-    PlayerPrefs::SetInt("atLevel", game->atLevel);   // stored at the press: a quit during the fade keeps it
+    if (PlaySession* play = PlaySession::current()) play->NextLevel();
     OnLeave();
 }
 
@@ -158,9 +154,7 @@ void resultPanel::OnLeave() {
     if (Transform* screen = myTransform.Get()) screen->gameObject()->SetActive(false);
     UIManager::instance().OnBlackToCallBack([] {
         interfacePanel::instance().OnShow(true);
-        GameManager* game = GameManager::instance();
-        game->OnClearAllObjectPool();
-        game->OnCreateLevel();
+        if (PlaySession* play = PlaySession::current()) play->Rebuild();
     }, true);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/assets/AssetError.h"
 #include "platform/assets/LoadThread.h"
 #include "platform/assets/Resources.h"
-#include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -94,26 +94,19 @@ private:
 // --- Module ----------------------------------------------------------------------------------
 
 namespace {
-Delegate<void()>& ResetHandler() {
-    static Delegate<void()> handler([] {
-        auto open = S().open;   // unloading edits the list
-        for (AssetBundle* b : open) b->Unload(true);
-        S().kept.clear();
-    });
-    return handler;
+void UnloadEverything() {
+    auto open = S().open;   // unloading edits the list
+    for (AssetBundle* b : open) b->Unload(true);
+    S().kept.clear();
 }
 }  // namespace
 
-void AssetBundle::Install() {
-    LoadThread::Install();
-    FrameLoop::onReset().Unsubscribe(ResetHandler());
-    FrameLoop::onReset().Subscribe(ResetHandler());
+void AssetBundle::Install(ModuleSetup& setup) {
+    LoadThread::Install(setup);
+    setup.OnReset(Delegate<void()>(&UnloadEverything));
 }
 
-void AssetBundle::Shutdown() {
-    LoadThread::Shutdown();
-    FrameLoop::onReset().Unsubscribe(ResetHandler());
-}
+void AssetBundle::Shutdown() { LoadThread::Shutdown(); }
 
 // --- Opening ---------------------------------------------------------------------------------
 

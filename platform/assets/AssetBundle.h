@@ -27,6 +27,7 @@
 namespace Engine {
 
 class AssetBundleCreateRequest;
+class ModuleSetup;
 class AssetBundleRequest;
 struct AssetBundlePrefetch;
 
@@ -35,7 +36,9 @@ public:
     static constexpr const char* MANIFEST_NAME = "AssetBundleManifest";   // the manifest's asset name
 
     // --- Module (main thread) --------------------------------------------------------------
-    static void Install();    // the loading thread; a world reset unloads every bundle with its assets
+    // The assets module calls these: the loading thread and its frame hook; a world reset unloads
+    // every bundle with its assets.
+    static void Install(ModuleSetup& setup);
     static void Shutdown();   // joins the loading thread
 
     // --- Opening ---------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "platform/assets/FieldJson.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace Engine {
 
 const char* FieldJson::KindName(FieldKind kind) {
@@ -42,14 +45,50 @@ FieldValue ReadPlainList(const JsonReader& r) {
     return {std::move(list)};
 }
 
+struct Range {
+    double lowest = 0, highest = 0;   // none when equal
+};
+
+std::string Shown(double v) {   // whole numbers as such while a double holds them exactly
+    if (std::fabs(v) < 9.0e15 && v == std::floor(v)) return std::to_string(static_cast<int64_t>(v));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+}
+
+FieldValue ReadNumber(const JsonReader& r, FieldKind kind, Range range) {
+    if (kind == FieldKind::Float) {
+        if (range.lowest == range.highest) return {static_cast<double>(r.Float())};
+        const double v = r.Double();
+        if (!(v >= range.lowest && v <= range.highest))
+            r.Fail("expected a number from " + Shown(range.lowest) + " to " + Shown(range.highest) + ", found " + r.json().dump());
+        return {v};
+    }
+    const int64_t v = r.Int();
+    if (range.lowest != range.highest && (static_cast<double>(v) < range.lowest || static_cast<double>(v) > range.highest))
+        r.Fail("expected an integer from " + Shown(range.lowest) + " to " + Shown(range.highest) + ", found " + std::to_string(v));
+    return {v};
+}
+
+FieldValue ReadValue(const JsonReader& r, FieldKind kind, FieldKind elementKind, Range range, FieldReferenceResolver* resolver);
+
 }  // namespace
 
 FieldValue FieldJson::Read(const JsonReader& r, FieldKind kind, FieldKind elementKind, FieldReferenceResolver* resolver) {
+    return ReadValue(r, kind, elementKind, {}, resolver);
+}
+
+FieldValue FieldJson::Read(const JsonReader& r, const FieldInfo& field, FieldReferenceResolver* resolver) {
+    return ReadValue(r, field.kind, field.elementKind, {field.lowest, field.highest}, resolver);
+}
+
+namespace {
+FieldValue ReadValue(const JsonReader& r, FieldKind kind, FieldKind elementKind, Range range, FieldReferenceResolver* resolver) {
     switch (kind) {
         case FieldKind::Bool: return {r.Bool()};
         case FieldKind::Int:
-        case FieldKind::Enum: return {r.Int()};
-        case FieldKind::Float: return {r.Double()};
+        case FieldKind::Enum:
+        case FieldKind::Float: return ReadNumber(r, kind, range);
         case FieldKind::String: return {r.String()};
         case FieldKind::Vector2: return {r.AsVector2()};
         case FieldKind::Vector3: return {r.AsVector3()};
@@ -60,7 +99,7 @@ FieldValue FieldJson::Read(const JsonReader& r, FieldKind kind, FieldKind elemen
         case FieldKind::Asset: {
             if (r.IsNull()) return kind == FieldKind::ObjectRef ? FieldValue{ObjectId{}} : FieldValue{std::shared_ptr<Object>()};
             if (!r.IsObject() || (kind == FieldKind::Asset ? !r.Has("asset") : !r.Has("ref") && !r.Has("asset")))
-                r.Expected(std::string(KindName(kind)) + " or null");
+                r.Expected(std::string(FieldJson::KindName(kind)) + " or null");
             if (!resolver) r.Fail("references and assets cannot be used in this file");
             if (r.Has("ref")) {
                 if (kind == FieldKind::Asset) r.Fail("expected an asset {\"asset\": path}; {\"ref\": ...} names an object");
@@ -73,12 +112,13 @@ FieldValue FieldJson::Read(const JsonReader& r, FieldKind kind, FieldKind elemen
             const size_t n = r.size();
             list.reserve(n);
             for (size_t i = 0; i < n; ++i)
-                list.push_back(elementKind == FieldKind::List ? ReadPlainList(r.At(i)) : Read(r.At(i), elementKind, FieldKind::Int, resolver));
+                list.push_back(elementKind == FieldKind::List ? ReadPlainList(r.At(i)) : ReadValue(r.At(i), elementKind, FieldKind::Int, range, resolver));
             return {std::move(list)};
         }
     }
     r.Fail("this kind of field cannot be read from a file");
 }
+}  // namespace
 
 nlohmann::json FieldJson::Write(const FieldValue& v) {
     return std::visit(

@@ -24,10 +24,10 @@ public:
     // --- Reading ---------------------------------------------------------------------------
     // Throws AssetError naming the place and the kind that was expected. `resolver` may be null
     // when the file cannot hold references or assets.
+    // Numbers must be finite and fit the field's C++ type (FieldInfo's range; without one, 64-bit
+    // integers and floats).
     static FieldValue Read(const JsonReader& value, FieldKind kind, FieldKind elementKind, FieldReferenceResolver* resolver);
-    static FieldValue Read(const JsonReader& value, const FieldInfo& field, FieldReferenceResolver* resolver) {
-        return Read(value, field.kind, field.elementKind, resolver);
-    }
+    static FieldValue Read(const JsonReader& value, const FieldInfo& field, FieldReferenceResolver* resolver);
 
     // --- Writing ---------------------------------------------------------------------------
     // Plain values in the form Read accepts; references and assets become null (their paths are

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Engine {
 
@@ -34,8 +35,31 @@ std::string SyntaxProblem(const std::string& message) {
     const size_t column = message.find("column ");
     const size_t colon = column == std::string::npos ? std::string::npos : message.find(": ", column);
     std::string problem = colon == std::string::npos ? message : message.substr(colon + 2);
+    if (problem.rfind("[json.exception.", 0) == 0) problem.erase(0, problem.find("] ") + 2);
     return "malformed JSON (" + problem + ")";
 }
+
+// Where the parser stopped: nlohmann gives the byte of a syntax error, but not of a number too large
+// for a double (1e400), which it reports as out of range. Walked again only to place that error.
+struct ErrorPlace final : nlohmann::json_sax<nlohmann::json> {
+    size_t byte = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+        byte = position;
+        return false;
+    }
+};
 }  // namespace
 
 JsonReader JsonReader::Parse(std::string_view text, std::string file) {
@@ -45,6 +69,10 @@ JsonReader JsonReader::Parse(std::string_view text, std::string file) {
         return JsonReader(std::move(doc), std::move(name));
     } catch (const nlohmann::json::parse_error& e) {
         throw AssetError(*name, LineAndColumn(text, e.byte), SyntaxProblem(e.what()));
+    } catch (const nlohmann::json::out_of_range& e) {
+        ErrorPlace place;
+        nlohmann::json::sax_parse(text.begin(), text.end(), &place, nlohmann::json::input_format_t::json, true, true);
+        throw AssetError(*name, LineAndColumn(text, place.byte), SyntaxProblem(e.what()));
     }
 }
 
@@ -103,6 +131,8 @@ bool JsonReader::Bool() const {
 }
 
 int64_t JsonReader::Int() const {
+    if (m_Value->is_number_unsigned() && m_Value->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        Fail("expected an integer that fits 64 bits, found " + m_Value->dump());
     if (m_Value->is_number_integer()) return m_Value->get<int64_t>();
     if (m_Value->is_number_float()) {
         const double d = m_Value->get<double>();
@@ -114,6 +144,12 @@ int64_t JsonReader::Int() const {
 double JsonReader::Double() const {
     Require(m_Value->is_number(), "a number");
     return m_Value->get<double>();
+}
+
+float JsonReader::Float() const {
+    const double d = Double();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) Fail("expected a number within the range of a float, found " + m_Value->dump());
+    return static_cast<float>(d);
 }
 
 std::string JsonReader::String() const {

@@ -49,9 +49,10 @@ public:
 
     // --- Values (each throws AssetError if the value has another shape) -----------------------
     bool Bool() const;
-    int64_t Int() const;                        // integral numbers only
+    int64_t Int() const;                        // integral numbers that fit 64 bits only
     double Double() const;
-    float Float() const { return static_cast<float>(Double()); }
+    float Float() const;                        // within the range of a float
+
     std::string String() const;
     Vector2 AsVector2() const;                  // [x, y]
     Vector3 AsVector3() const;                  // [x, y, z]

@@ -1,6 +1,6 @@
 #include "platform/assets/LoadThread.h"
 #include "platform/core/AsyncOperation.h"
-#include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 #include "platform/core/Log.h"
 
 #include <condition_variable>
@@ -39,9 +39,7 @@ struct State {
     std::thread thread;
     // Main thread only.
     std::vector<std::shared_ptr<Job>> posted;   // in the order posted, until their step finishes
-    uint64_t hook = 0;
     bool installed = false;
-    Delegate<void()> onReset;
 };
 
 State& S() {
@@ -65,15 +63,14 @@ void ThreadMain() {
 }
 }  // namespace
 
-void LoadThread::Install() {
+void LoadThread::Install(ModuleSetup& setup) {
     State& s = S();
     if (s.installed) return;
     s.installed = true;
     s.stopping = false;
     s.thread = std::thread(&ThreadMain);
-    s.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&LoadThread::RunMainThreadSteps), HookOrder::BundleLoads);
-    s.onReset = Delegate<void()>([] { S().posted.clear(); });
-    FrameLoop::onReset().Subscribe(s.onReset);
+    setup.AddHook(FrameStage::Input, Delegate<void()>(&LoadThread::RunMainThreadSteps), HookOrder::BundleLoads);
+    setup.OnReset(Delegate<void()>([] { S().posted.clear(); }));
 }
 
 void LoadThread::Shutdown() {
@@ -86,8 +83,6 @@ void LoadThread::Shutdown() {
     }
     s.wake.notify_all();
     s.thread.join();
-    FrameLoop::RemoveHook(s.hook);
-    FrameLoop::onReset().Unsubscribe(s.onReset);
     s.posted.clear();
     s.installed = false;
 }

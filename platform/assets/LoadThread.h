@@ -11,6 +11,7 @@
 namespace Engine {
 
 class AsyncOperation;
+class ModuleSetup;
 
 class LoadThread {
 public:
@@ -24,8 +25,8 @@ public:
     };
 
     // --- Module (main thread) ---------------------------------------------------------------
-    static void Install();      // starts the thread and the frame hook
-    static void Shutdown();     // joins the thread; work not yet done and steps not yet run are dropped
+    static void Install(ModuleSetup& setup);   // starts the thread; its frame hook goes through `setup`
+    static void Shutdown();                    // joins the thread; work not done and steps not run are dropped
     static bool installed();
 
     // --- Posting (main thread) ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/SceneManager.h"
 
+#include <atomic>
 #include <unordered_map>
 
 namespace Engine {
@@ -84,21 +85,33 @@ size_t ObjectDocument::rootCount() const {
 
 // --- Reading ---------------------------------------------------------------------------------
 
+// Memory and time stay linear in the file: each node keeps only where its object is in the parsed
+// document, and is read through a reader whose JSON pointer starts at the node. Errors get the
+// node's own pointer put in front as they leave (see Located), so no node holds its whole path.
 class ObjectDocumentReader final : public FieldReferenceResolver {
 public:
-    explicit ObjectDocumentReader(ObjectDocument& doc) : m_Doc(doc) {}
+    explicit ObjectDocumentReader(ObjectDocument& doc) : m_Doc(doc), m_File(std::make_shared<const std::string>(doc.m_File)) {}
 
     void ReadRoot(const JsonReader& r) {
+        std::vector<Pending> pending;   // objects still to read, the next on top
         if (m_Doc.m_Form == ObjectDocument::Form::Template) {
-            ReadObject(r, -1);
+            pending.push_back({&r.json(), -1, 0, 1});
         } else {
             r.OnlyKeys({"objects"});
             if (auto objects = r.Find("objects"))
-                for (size_t i = 0; i < objects->size(); ++i) ReadObject(objects->At(i), -1);
+                for (size_t i = objects->size(); i-- > 0;) pending.push_back({&objects->At(i).json(), -1, i, 1});
+        }
+        // Depth first, children in file order: the order the nodes are built in.
+        while (!pending.empty()) {
+            const Pending next = pending.back();
+            pending.pop_back();
+            const size_t index = m_Doc.m_Nodes.size();
+            m_Sources.push_back({next.object, next.parent, next.index});
+            Located(index, [&] { ReadObject(Reader(index), next.parent, next.depth, pending); });
         }
         // Component types first, for every object, so references may name components of any object.
-        for (size_t i = 0; i < m_Doc.m_Nodes.size(); ++i) ReadComponentTypes(i);
-        for (size_t i = 0; i < m_Doc.m_Nodes.size(); ++i) ReadFields(i);
+        for (size_t i = 0; i < m_Doc.m_Nodes.size(); ++i) Located(i, [&] { ReadComponentTypes(i); });
+        for (size_t i = 0; i < m_Doc.m_Nodes.size(); ++i) Located(i, [&] { ReadFields(i); });
     }
 
     // {"ref": "a/b", "component": "Type"}
@@ -112,7 +125,7 @@ public:
                                                                            : " (paths start with a root object's name)"));
         ObjectDocument::Target target;
         target.node = node;
-        target.pointer = json.pointer();
+        target.pointer = PointerOf(m_Reading) + json.pointer();
         target.named = Quote(path);
         if (auto c = json.Find("component")) {
             target.component = ComponentTypeNamed(*c);
@@ -131,7 +144,7 @@ public:
         if (found.empty()) pathReader.Fail("no asset " + Quote(path) + " in the resource folder");
 
         ObjectDocument::Target target;
-        target.pointer = json.pointer();
+        target.pointer = PointerOf(m_Reading) + json.pointer();
         target.named = "the asset " + Quote(path);
         if (kind == FieldKind::Asset) {
             target.assets = std::move(found);
@@ -151,13 +164,55 @@ public:
     }
 
 private:
+    struct Pending {
+        const nlohmann::json* object;
+        int parent;
+        size_t index;   // in the parent's "children", or in the scene's "objects"
+        int depth;      // a root is 1
+    };
+    struct Source {
+        const nlohmann::json* object;
+        int parent;
+        size_t index;
+    };
+
+    // The node's object, read with pointers relative to it.
+    JsonReader Reader(size_t node) const { return JsonReader(*m_Sources[node].object, m_File); }
+
+    // The JSON pointer of a node's object: "" (a template's root), "/objects/2", ".../children/0".
+    std::string PointerOf(size_t node) const {
+        std::vector<size_t> chain;
+        for (int at = static_cast<int>(node); at >= 0; at = m_Sources[static_cast<size_t>(at)].parent) chain.push_back(static_cast<size_t>(at));
+        std::string pointer;
+        for (size_t i = chain.size(); i-- > 0;) {
+            const bool root = m_Sources[chain[i]].parent < 0;
+            if (root && m_Doc.m_Form == ObjectDocument::Form::Template) continue;
+            pointer += (root ? "/objects/" : "/children/") + std::to_string(m_Sources[chain[i]].index);
+        }
+        return pointer;
+    }
+
+    // Runs one step of reading a node; an error of this file it throws gets the node's pointer first.
+    template <class Step>
+    void Located(size_t node, Step&& step) {
+        m_Reading = node;
+        try {
+            step();
+        } catch (const AssetError& e) {
+            if (e.file() != *m_File || e.where().rfind("/", 0) != 0) throw;   // another file's, or a line and column
+            std::string where = PointerOf(node) + (e.where() == "/" ? "" : e.where());
+            throw AssetError(e.file(), where.empty() ? "/" : where, e.problem());
+        }
+    }
+
     FieldValue AddTarget(ObjectDocument::Target target) {
+        if (target.pointer.empty()) target.pointer = "/";
         m_Doc.m_Targets.push_back(std::move(target));
         m_FieldHasTargets = true;
         return {Placeholder(m_Doc.m_Targets.size() - 1)};
     }
 
-    void ReadObject(const JsonReader& r, int parent) {
+    void ReadObject(const JsonReader& r, int parent, int depth, std::vector<Pending>& pending) {
         r.OnlyKeys({"name", "tag", "layer", "active", "components", "children"});
         const int index = static_cast<int>(m_Doc.m_Nodes.size());
         ObjectDocument::Node& node = m_Doc.m_Nodes.emplace_back();
@@ -170,10 +225,15 @@ private:
             node.layer = static_cast<int>(l);
         }
         node.active = r.Bool("active", true);
-        m_Components.push_back(r.Find("components"));
+        if (auto components = r.Find("components")) components->size();   // an array, checked here
         if (parent >= 0) m_Doc.m_Nodes[static_cast<size_t>(parent)].children.push_back(index);
-        if (auto children = r.Find("children"))
-            for (size_t i = 0; i < children->size(); ++i) ReadObject(children->At(i), index);
+        if (auto children = r.Find("children")) {
+            const size_t n = children->size();
+            if (n > 0 && depth >= ObjectDocument::maxDepth())
+                children->At(0).Fail("objects nest deeper than " + std::to_string(ObjectDocument::maxDepth()) +
+                                     " levels, the most a template or scene may have");
+            for (size_t i = n; i-- > 0;) pending.push_back({&children->At(i).json(), index, i, depth + 1});
+        }
     }
 
     const ComponentType* ComponentTypeNamed(const JsonReader& r) const {
@@ -186,7 +246,7 @@ private:
     void ReadComponentTypes(size_t index) {
         ObjectDocument::Node& node = m_Doc.m_Nodes[index];
         node.transform = ComponentRegistry::Find(typeid(Transform));
-        const std::optional<JsonReader>& list = m_Components[index];
+        const std::optional<JsonReader> list = Reader(index).Find("components");
         if (!list) return;
         bool transformSeen = false;
         for (size_t i = 0; i < list->size(); ++i) {
@@ -208,7 +268,7 @@ private:
 
     void ReadFields(size_t index) {
         ObjectDocument::Node& node = m_Doc.m_Nodes[index];
-        const std::optional<JsonReader>& list = m_Components[index];
+        const std::optional<JsonReader> list = Reader(index).Find("components");
         if (!list) return;
         size_t component = 0;
         for (size_t i = 0; i < list->size(); ++i) {
@@ -262,9 +322,18 @@ private:
     }
 
     ObjectDocument& m_Doc;
-    std::vector<std::optional<JsonReader>> m_Components;   // per node, its "components" member
+    std::shared_ptr<const std::string> m_File;
+    std::vector<Source> m_Sources;   // per node, where its object is
+    size_t m_Reading = 0;            // the node being read
     bool m_FieldHasTargets = false;
 };
+
+namespace {
+std::atomic<int> g_MaxDepth{256};
+}  // namespace
+
+void ObjectDocument::SetMaxDepth(int levels) { g_MaxDepth = levels; }
+int ObjectDocument::maxDepth() { return g_MaxDepth; }
 
 std::shared_ptr<const ObjectDocument> ObjectDocument::Read(const JsonReader& r, Form form) {
     std::shared_ptr<ObjectDocument> doc(new ObjectDocument());

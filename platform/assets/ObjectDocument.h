@@ -34,8 +34,11 @@ public:
     enum class Form { Template, Scene };
 
     // --- Reading (throws AssetError) ----------------------------------------------------------
+    // Memory and time linear in the file's size; objects may nest maxDepth() levels (a root is one).
     static std::shared_ptr<const ObjectDocument> Read(const JsonReader& document, Form form);
     static std::shared_ptr<const ObjectDocument> Parse(std::string_view text, std::string file, Form form);
+    static void SetMaxDepth(int levels);   // default 256; any thread
+    static int maxDepth();
 
     // --- Building --------------------------------------------------------------------------
     // Makes the root objects in `scene` (the active scene if null). Roots are built inactive and take

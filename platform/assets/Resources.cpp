@@ -266,7 +266,7 @@ const Module& AssetsModule() {
                           [](ModuleSetup& setup) {
                               setup.OnReset(Delegate<void()>([] { Resources::UnloadAll(); S().pending.clear(); }));
                               setup.AddHook(FrameStage::Input, Delegate<void()>(&ProcessPending), HookOrder::AssetLoads);
-                              AssetBundle::Install();
+                              AssetBundle::Install(setup);
                           },
                           [] { AssetBundle::Shutdown(); }};
     return m;

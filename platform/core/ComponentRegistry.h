@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -103,6 +104,7 @@ struct FieldInfo {
     FieldKind elementKind = FieldKind::Int;                    // for List
     std::function<FieldValue(const Component&)> get;
     std::function<void(Component&, const FieldValue&)> set;
+    double lowest = 0, highest = 0;                            // Int, Enum, Float (or lists of them): the C++ type's range
 };
 
 struct ComponentType {
@@ -137,6 +139,20 @@ template <class T> struct KindOfT { static constexpr FieldKind kind = KindOf<T>(
 template <class U> struct KindOfT<Ref<U>> { static constexpr FieldKind kind = FieldKind::ObjectRef; static constexpr FieldKind element = FieldKind::Int; };
 template <class U> struct KindOfT<std::shared_ptr<U>> { static constexpr FieldKind kind = FieldKind::Asset; static constexpr FieldKind element = FieldKind::Int; };
 template <class E> struct KindOfT<std::vector<E>> { static constexpr FieldKind kind = FieldKind::List; static constexpr FieldKind element = KindOfT<E>::kind; };
+
+// The range a number read from a file must have to fit the field's C++ type (or its elements').
+template <class T> struct NumberOf { using type = T; };
+template <class E> struct NumberOf<std::vector<E>> { using type = E; };
+template <class F> void SetRange(FieldInfo& field) {
+    using N = typename NumberOf<F>::type;
+    if constexpr (std::is_enum_v<N>) {
+        field.lowest = static_cast<double>(std::numeric_limits<std::underlying_type_t<N>>::lowest());
+        field.highest = static_cast<double>(std::numeric_limits<std::underlying_type_t<N>>::max());
+    } else if constexpr (std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) {
+        field.lowest = static_cast<double>(std::numeric_limits<N>::lowest());
+        field.highest = static_cast<double>(std::numeric_limits<N>::max());
+    }
+}
 }  // namespace detail
 
 // Builder returned by Register: chain Field and Property calls.
@@ -151,6 +167,7 @@ public:
         m_Type.fields.push_back({std::move(name), detail::KindOfT<F>::kind, detail::KindOfT<F>::element,
                                  [member](const Component& c) { return FieldTraits<F>::To(static_cast<const T&>(c).*member); },
                                  [member](Component& c, const FieldValue& v) { FieldTraits<F>::From(v, static_cast<T&>(c).*member); }});
+        detail::SetRange<F>(m_Type.fields.back());
         return *this;
     }
 
@@ -160,6 +177,7 @@ public:
         m_Type.fields.push_back({std::move(name), detail::KindOfT<F>::kind, detail::KindOfT<F>::element,
                                  [get](const Component& c) { return FieldTraits<F>::To(get(static_cast<const T&>(c))); },
                                  [set](Component& c, const FieldValue& v) { F value{}; FieldTraits<F>::From(v, value); set(static_cast<T&>(c), value); }});
+        detail::SetRange<F>(m_Type.fields.back());
         return *this;
     }
 

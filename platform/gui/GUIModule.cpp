@@ -6,7 +6,7 @@ namespace Engine {
 
 const Module& GUIModule() {
     static const Module m{"gui", {"core", "input", "render", "ui"}, "render stage: the OnGUI pass over all of the UI",
-                          [](ModuleSetup&) { GUISystem::Install(); }, [] { GUISystem::Shutdown(); }};
+                          [](ModuleSetup& setup) { GUISystem::Install(setup); }, [] { GUISystem::Shutdown(); }};
     return m;
 }
 

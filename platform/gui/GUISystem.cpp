@@ -6,6 +6,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
+#include "platform/core/Module.h"
 #include "platform/core/Time.h"
 #include "platform/host/WindowHost.h"
 #include "platform/input/Input.h"
@@ -48,7 +49,6 @@ struct Group {
 struct GUIState {
     bool installed = false;
     bool inPass = false;
-    uint64_t hook = 0;
     ImGuiContext* context = nullptr;
     GUISkin skin;
     detail::GUIFonts fonts;
@@ -218,7 +218,7 @@ void ApplyBaseStyle() {
 }  // namespace
 
 // --- Start-up ------------------------------------------------------------------------------------
-void GUISystem::Install() {
+void GUISystem::Install(ModuleSetup& setup) {
     GUIState& s = S();
     if (s.installed) return;
     IMGUI_CHECKVERSION();
@@ -233,14 +233,13 @@ void GUISystem::Install() {
     s.skin.Reset();
     s.fonts.Init();
     s.installed = true;
-    s.hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(&GUISystem::RunPass), HookOrder::GUI);
+    setup.AddHook(FrameStage::Render, Delegate<void()>(&GUISystem::RunPass), HookOrder::GUI);
     EventSystem::SetCoveredTest(Delegate<bool(Vector2)>(&GUISystem::Covers));
 }
 
 void GUISystem::Shutdown() {
     GUIState& s = S();
     if (!s.installed) return;
-    FrameLoop::RemoveHook(s.hook);
     EventSystem::SetCoveredTest({});
     DetachBackends();
     s.fonts.Release();

@@ -15,6 +15,8 @@
 
 namespace Engine {
 
+class ModuleSetup;
+
 // A control as the last pass drew it: what it showed and where (pixels, origin bottom-left).
 struct GUIControl {
     enum class Kind { Button, Label, TextField, TextArea };
@@ -27,8 +29,8 @@ struct GUIControl {
 class GUISystem {
 public:
     // --- Start-up ---------------------------------------------------------------------------
-    static void Install();                 // the ImGui context, fonts and the GUI hook
-    static void Shutdown();                // the reverse; safe when not installed
+    static void Install(ModuleSetup& setup);   // the ImGui context, fonts, and the pass's hook through setup (GUIModule)
+    static void Shutdown();                    // the reverse of all but the hook; safe when not installed
     static bool installed();
 
     // --- The pass -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/profiler/ProfileFile.h"
 
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -42,7 +43,6 @@ struct ProfilerState {
     ProfilerFrame& sampling() { return frames[static_cast<size_t>(current)]; }
     const ProfilerFrame& finished() const { return frames[static_cast<size_t>(1 - current)]; }
     int64_t sampled = 0, logged = 0;
-    std::vector<uint64_t> hooks;
 };
 
 ProfilerState& S() {
@@ -89,10 +89,8 @@ template <ProfilerStage Stage>
 void EndStage() { Profiler::EndSample(Stage); }
 
 // The frame and the stages that frame hooks can bracket: first and last hook of each stage.
-void AddFrameHooks(std::vector<uint64_t>& hooks) {
-    auto add = [&](FrameStage stage, void (*hook)(), int order) {
-        hooks.push_back(FrameLoop::AddHook(stage, Delegate<void()>(hook), order));
-    };
+void AddFrameHooks(ModuleSetup& setup) {
+    auto add = [&](FrameStage stage, void (*hook)(), int order) { setup.AddHook(stage, Delegate<void()>(hook), order); };
     add(FrameStage::Input, [] {
         Profiler::BeginFrame(Time::frameCount());
         Profiler::BeginSample(ProfilerStage::Input);
@@ -132,20 +130,19 @@ ProfilerStage StageOf(FramePart part) {
 }
 }  // namespace
 
-void Profiler::Install() {
+void Profiler::Install(ModuleSetup& setup) {
     ProfilerState& s = S();
     if (s.installed) return;
     s = ProfilerState{};
     s.open.fill(-1.0);
     s.installed = true;
-    AddFrameHooks(s.hooks);
+    AddFrameHooks(setup);
     FrameLoop::SetProbe({[](FramePart part) { BeginSample(StageOf(part)); }, [](FramePart part) { EndSample(StageOf(part)); }});
 }
 
 void Profiler::Shutdown() {
     ProfilerState& s = S();
-    for (uint64_t hook : s.hooks) FrameLoop::RemoveHook(hook);
-    if (s.installed) FrameLoop::SetProbe({});
+    if (s.installed) FrameLoop::SetProbe({});   // the hooks go with the module's setup
     CloseFile();
     s = ProfilerState{};
 }

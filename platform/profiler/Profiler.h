@@ -10,6 +10,8 @@
 
 namespace Engine {
 
+class ModuleSetup;
+
 enum class ProfilerStage : uint8_t {
     Input, FixedUpdate, Physics, Start, Update, Coroutines, Invokes, Tweens, Animators, LateUpdate,
     PostLateUpdate, Render, GUI, EndOfFrame, Count
@@ -40,8 +42,8 @@ struct ProfilerFrame {
 class Profiler {
 public:
     // --- Start-up ---------------------------------------------------------------------------
-    static void Install();
-    static void Shutdown();             // closes the log file
+    static void Install(ModuleSetup& setup);   // its frame hooks through setup (ProfilerModule)
+    static void Shutdown();                     // closes the log file
 
     // --- Switches ---------------------------------------------------------------------------
     static bool enabled();

@@ -6,7 +6,7 @@ namespace Engine {
 
 const Module& ProfilerModule() {
     static const Module m{"profiler", {"core"}, "frame samples, allocation counts and the profile log, while switched on",
-                          [](ModuleSetup&) { Profiler::Install(); }, [] { Profiler::Shutdown(); }};
+                          [](ModuleSetup& setup) { Profiler::Install(setup); }, [] { Profiler::Shutdown(); }};
     return m;
 }
 

@@ -6,7 +6,7 @@
 #include "game/play/GameManager.h"
 #include "game/play/PlayComponents.h"
 #include "game/screens/ScreenComponents.h"
-#include "game/screens/successPanel.h"
+#include "game/play/successPanel.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Instantiate.h"

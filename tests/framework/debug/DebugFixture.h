@@ -4,8 +4,10 @@
 
 #include "framework/debug/DebugSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/gui/GUIModule.h"
 #include "platform/gui/GUISystem.h"
 #include "platform/profiler/Profiler.h"
+#include "platform/profiler/ProfilerModule.h"
 #include "tests/support/EngineTest.h"
 
 #include <memory>
@@ -18,14 +20,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         UseHost(1.f / 60.f);
-        Engine::GUISystem::Install();
-        Engine::Profiler::Install();
-    }
-    void TearDown() override {
-        host.reset();   // the world goes, and with it the pages' handlers
-        Engine::Profiler::Shutdown();
-        Engine::GUISystem::Shutdown();
-        EngineTest::TearDown();
     }
     void UseHost(float fixedDeltaTime) {
         host.reset();
@@ -33,6 +27,7 @@ protected:
         o.width = 608;
         o.height = 1080;
         o.fixedDeltaTime = fixedDeltaTime;
+        o.modules = {&Engine::ProfilerModule(), &Engine::GUIModule()};
         host = std::make_unique<Engine::HeadlessHost>(o);
     }
     // Presses and releases on the control that showed `text` in the last pass; false if none did.

@@ -1,6 +1,6 @@
 #include "tests/game/play/PlayFixture.h"
 
-#include "game/screens/successPanel.h"
+#include "game/play/successPanel.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "tests/game/play/PlayFixture.h"
 
 #include "game/play/Bridge.h"
-#include "game/screens/successPanel.h"
+#include "game/play/successPanel.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/math/Mathf.h"

@@ -4,7 +4,7 @@
 #include "framework/core/TimerSystem.h"
 #include "game/screens/interfacePanel.h"
 #include "game/screens/resultPanel.h"
-#include "game/screens/successPanel.h"
+#include "game/play/successPanel.h"
 #include "game/screens/textEffect.h"
 #include "game/screens/UIParticleRenderer.h"
 #include "platform/assets/Resources.h"

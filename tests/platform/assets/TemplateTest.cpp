@@ -1,6 +1,7 @@
 // Templates: a file becomes a sleeping tree in the template store, copies get every serialized
 // field with references inside the copy pointing into the copy, and a malformed file makes nothing.
 #include "platform/assets/FieldJson.h"
+#include "platform/assets/ObjectDocument.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/SceneManager.h"
@@ -158,6 +159,36 @@ TEST_F(TemplateTest, AComponentRegisteredInOneLineIsReadFromFiles) {
     EXPECT_EQ(spinner->target.Get(), spinner->transform()->Find("blade"));
 }
 
+// Nesting: a file as deep as the limit loads; one level more gives one error at the first object
+// past the limit, however deep the file goes, in memory and time that grow with the file alone.
+TEST_F(TemplateTest, ObjectsNestAsDeepAsTheLimitAndNoDeeper) {
+    const auto nested = [](int levels) {
+        std::string text;
+        for (int i = 1; i < levels; ++i) text += "{\"name\": \"n\", \"children\": [";
+        text += "{\"name\": \"leaf\"}";
+        for (int i = 1; i < levels; ++i) text += "]}";
+        return text;
+    };
+    EXPECT_EQ(ObjectDocument::maxDepth(), 256);
+    const auto deepest = ObjectDocument::Parse(nested(256), "deep.json", ObjectDocument::Form::Template);
+    EXPECT_EQ(deepest->objectCount(), 256u);
+    std::string pointer;
+    for (int i = 0; i < 256; ++i) pointer += "/children/0";   // the first object on level 257
+    for (int levels : {257, 100000}) {
+        try {
+            ObjectDocument::Parse(nested(levels), "deep.json", ObjectDocument::Form::Template);
+            ADD_FAILURE() << levels << " levels read";
+        } catch (const AssetError& e) {
+            EXPECT_EQ(e.where(), pointer) << levels;
+            EXPECT_EQ(e.problem(), "objects nest deeper than 256 levels, the most a template or scene may have");
+        }
+    }
+    ObjectDocument::SetMaxDepth(2);
+    EXPECT_THROW(ObjectDocument::Parse(nested(3), "deep.json", ObjectDocument::Form::Template), AssetError);
+    EXPECT_EQ(ObjectDocument::Parse(nested(2), "deep.json", ObjectDocument::Form::Template)->objectCount(), 2u);
+    ObjectDocument::SetMaxDepth(256);
+}
+
 struct BadFile {
     const char* name;
     const char* json;
@@ -214,6 +245,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"SecondTransform", R"({"components": [{"type": "Transform"}, {"type": "TallTransform"}]})",
                 "Resources: resources/bad.json at /components/1/type: an object has one transform; this is a second one"},
         BadFile{"LayerOutOfRange", R"({"layer": 40})", "Resources: resources/bad.json at /layer: expected a layer from 0 to 31, found 40"},
+        // Numbers that do not fit the field they are for.
+        BadFile{"FloatBeyondRange", R"({"components": [{"type": "Probe", "fields": {"speed": 1e308}}]})",
+                "Resources: resources/bad.json at /components/0/fields/speed: expected a number from -3.40282347e+38 to "
+                "3.40282347e+38, found 1e+308"},
+        BadFile{"IntBeyondRange", R"({"components": [{"type": "Probe", "fields": {"count": 3000000000}}]})",
+                "Resources: resources/bad.json at /components/0/fields/count: expected an integer from -2147483648 to 2147483647, "
+                "found 3000000000"},
+        BadFile{"VectorBeyondFloat", R"({"components": [{"type": "Probe", "fields": {"axis": [0, 1e39, 0]}}]})",
+                "Resources: resources/bad.json at /components/0/fields/axis/1: expected a number within the range of a float, found 1e+39"},
+        BadFile{"LayerOf64Bits", R"({"layer": 18446744073709551615})",
+                "Resources: resources/bad.json at /layer: expected an integer that fits 64 bits, found 18446744073709551615"},
+        BadFile{"NumberBeyondDouble", "{\n  \"layer\": 1e400\n}",
+                "Resources: resources/bad.json at line 2, column 16: malformed JSON (number overflow parsing '1e400')"},
+        BadFile{"ErrorInADeepChild", R"({"children": [{"name": "a"}, {"children": [{"layer": 99}]}]})",
+                "Resources: resources/bad.json at /children/1/children/0/layer: expected a layer from 0 to 31, found 99"},
         BadFile{"NeedsItself", R"({"components": [{"type": "Probe", "fields": {"other": {"asset": "bad"}}}]})",
                 "Resources: resources/bad.json at /components/0/fields/other/asset: the asset \"bad\" cannot be loaded: \"bad\" needs "
                 "itself: \"bad\" -> \"bad\""}),

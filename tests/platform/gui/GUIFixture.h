@@ -3,6 +3,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/gui/GUIModule.h"
 #include "platform/gui/GUISystem.h"
 #include "tests/support/EngineTest.h"
 
@@ -22,12 +23,11 @@ class GUIFixture : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Engine::GUISystem::Install();
+        host.reset();                            // a host that starts the GUI module too
+        Engine::HeadlessHost::Options o;
+        o.modules = {&Engine::GUIModule()};
+        host = std::make_unique<Engine::HeadlessHost>(o);
         drawer = Engine::GameObject::Create("GUI")->AddComponent<GUIDrawer>();
-    }
-    void TearDown() override {
-        Engine::GUISystem::Shutdown();
-        EngineTest::TearDown();
     }
     // Screen pixels (origin bottom-left) of a point given from the top-left, as ImGui lays out.
     Engine::Vector2 FromTop(float x, float y) const { return {x, 960.f - y}; }

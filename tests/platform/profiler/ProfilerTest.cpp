@@ -1,5 +1,6 @@
 #include "platform/profiler/ProfileFile.h"
 #include "platform/profiler/Profiler.h"
+#include "platform/profiler/ProfilerModule.h"
 #include "tests/support/EngineTest.h"
 
 #include <nlohmann/json.hpp>
@@ -21,12 +22,15 @@ class ProfilerTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Profiler::Install();
+        host.reset();                            // a host that starts the profiler module too
+        Engine::HeadlessHost::Options o;
+        o.modules = {&Engine::ProfilerModule()};
+        host = std::make_unique<Engine::HeadlessHost>(o);
         dir = std::filesystem::temp_directory_path() / ("bh_profiler_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
-        Profiler::Shutdown();
+        host.reset();
         std::filesystem::remove_all(dir);
         EngineTest::TearDown();
     }

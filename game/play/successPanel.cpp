@@ -1,4 +1,4 @@
-#include "game/screens/successPanel.h"
+#include "game/play/successPanel.h"
 
 #include "framework/core/TimerSystem.h"
 #include "game/screens/CommonFunction.h"
