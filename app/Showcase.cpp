@@ -8,6 +8,9 @@
 #include "framework/content/DownloadSystem.h"
 #include "framework/content/EffectSystem.h"
 #include "framework/content/SoundSystem.h"
+#include "framework/core/EventSystem.h"
+#include "framework/network/NetworkMessage.h"
+#include "framework/network/NetworkServer.h"
 #include "framework/network/NetworkSystem.h"
 #include "framework/ui/UIDynamicPanel.h"
 #include "framework/ui/UIScrollPage.h"
@@ -21,6 +24,7 @@
 #include "platform/core/Coroutine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
 #include "platform/net/WebRequest.h"
 #include "platform/physics/BoxCollider.h"
@@ -150,6 +154,18 @@ public:
     }
 };
 
+// --- The connection's one message: a greeting every two seconds, which the server may answer --
+class Hello : public NetworkMessage {
+public:
+    static constexpr int16_t kId = 1;
+protected:
+    void OnEncode() override {
+        buffer().Clear();
+        buffer().Push(Value(std::string("showcase")));
+    }
+    void OnDecode() override {}
+};
+
 // --- The application's start: downloads, then the bundle-backed parts -------------------------
 class ShowcaseDirector : public Behaviour {
 public:
@@ -163,6 +179,19 @@ protected:
     void LateUpdate() override {
         if (script) script->Tick();
     }
+    void Update() override {
+        if (!connection || !connection->isConnected()) return;
+        m_SinceHello += Time::deltaTime();
+        if (m_SinceHello < 2.f) return;
+        m_SinceHello = 0.f;
+        connection->Send(connection->GetMessage(Hello::kId));   // a fresh message of the registered kind
+    }
+
+public:
+    NetworkSystem::ServerPtr connection;
+
+private:
+    float m_SinceHello = 2.f;   // the first greeting goes at once
 
 private:
     Coroutine Run() {
@@ -278,8 +307,18 @@ void BuildShowcase(const ShowcaseOptions& options) {
     if (!options.server.empty()) {
         const auto colon = options.server.rfind(':');
         auto server = NetworkSystem::Add("showcase", 1 << 16, 1.f);
-        if (server) server->Connect(options.server.substr(0, colon), std::stoi(options.server.substr(colon + 1)),
-                                    options.server.find(':') != colon);   // a second colon: an IPv6 address
+        if (server) {
+            server->Register<Hello>(Hello::kId, "Hello");
+            // The server's answers: counted by the connection; the application only hears them.
+            Framework::EventSystem::Register(Hello::kId, Framework::EventSystem::Callback([](const std::any&) {}));
+            server->onConnect += Engine::Event<bool, const std::string&>::Handler([](bool ok, const std::string& why) {
+                if (ok) Debug::Log("showcase: connected to the message server");
+                else Debug::LogWarning("showcase: no connection to the message server: " + why);
+            });
+            server->Connect(options.server.substr(0, colon), std::stoi(options.server.substr(colon + 1)),
+                            options.server.find(':') != colon);   // a second colon: an IPv6 address
+            director->connection = server;
+        }
     }
 }
 

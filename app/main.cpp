@@ -4,6 +4,7 @@
 #include "app/GameRun.h"
 #include "app/OutputFile.h"
 #include "app/Showcase.h"
+#include "framework/network/NetworkModule.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -36,8 +37,9 @@ void Run(Host& host, App::GameRun& run) {
 
 // The engine modules above the hosts that this program runs with, after the engine's own.
 std::vector<const Engine::Module*> ProgramModules() {
-    return {&Engine::ProfilerModule(),   // samples only while switched on
-            &Engine::GUIModule()};       // the OnGUI pass (the developer overlay)
+    return {&Engine::ProfilerModule(),         // samples only while switched on
+            &Engine::GUIModule(),              // the OnGUI pass (the developer overlay)
+            &Framework::NetworkModule()};      // the message connections (--server)
 }
 
 std::string Also(const App::GameRun& run) {

@@ -1,6 +1,9 @@
 // Content loading against plain file reads:
 //   CacheHit10MB            a cached 10 MB download read back through DownloadSystem (file://)
-//                           against one read() of the same file (aim: at most 1.5 times);
+//                           against one read() of the same file (aim: at most 1.5 times). Most
+//                           of the gap is first touch of fresh pages: the request's body is a new
+//                           10 MB mapping each time, where the baseline's vector reuses heap pages
+//                           (with GLIBC_TUNABLES=glibc.malloc.mmap_threshold=67108864 both reuse);
 //   Bundle100Assets         opening a bundle and loading its 100 small assets against reading
 //                           the same bytes from 100 loose files;
 //   LongestFrameAsync50MB   the longest main-thread frame while a 50 MB bundle opens and loads

@@ -1,6 +1,7 @@
 #include "framework/core/Extension.h"
 
 #include "platform/animation/Animation.h"
+#include "platform/core/Md5.h"
 #include "platform/physics/Physics.h"
 #include "platform/system/Handheld.h"
 #include "platform/ui/RectTransform.h"   // Dropdown.h needs it complete and does not include it
@@ -8,7 +9,6 @@
 #include "platform/ui/EventTrigger.h"
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -19,15 +19,6 @@ namespace Framework {
 namespace {
 // The byte as the system has always shown it: signed, except that 128 stays 128.
 int ShownByte(uint8_t b) { return b > 128 ? b - 256 : b; }
-
-// MD5 fetched once: an implicit fetch on every digest would cost more than the digest of a short text.
-const EVP_MD* Md5() {
-    static const EVP_MD* md = [] {
-        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
-        return fetched ? fetched : EVP_md5();
-    }();
-    return md;
-}
 
 template <class T>
 T& Required(T* component, const char* helper) {
@@ -68,19 +59,7 @@ std::string Extension::GetDataUnit(uint64_t byteCount, std::string_view format) 
     }
 }
 
-std::string Extension::ToMD5(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &size, Md5(), nullptr) != 1)
-        throw std::system_error(std::make_error_code(std::errc::not_supported), "ToMD5: OpenSSL has no MD5");
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex(size * 2u, '0');
-    for (unsigned int i = 0; i < size; ++i) {
-        hex[2 * i] = kHex[digest[i] >> 4];
-        hex[2 * i + 1] = kHex[digest[i] & 0xF];
-    }
-    return hex;
-}
+std::string Extension::ToMD5(std::string_view text) { return Engine::Md5Hex(text); }
 
 bool Extension::IsArrayType(std::string_view keyword) { return keyword.find(TYPE_ARRAY) != std::string_view::npos; }
 

@@ -1,7 +1,8 @@
 #include "framework/core/Value.h"
 
+#include "platform/core/Utf.h"
+
 #include <fmt/format.h>
-#include <utf8.h>
 
 #include <bit>
 #include <cmath>
@@ -23,16 +24,7 @@ bool FloatEqual(F a, F b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 size_t Mix(size_t seed, size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
 
-std::string CodeUnitText(char16_t unit) {
-    std::string out;
-    try {
-        const char16_t units[1] = {unit};
-        utf8::utf16to8(units, units + 1, std::back_inserter(out));
-    } catch (const utf8::exception&) {   // a lone surrogate has no text of its own
-        out = "\xEF\xBF\xBD";
-    }
-    return out;
-}
+std::string CodeUnitText(char16_t unit) { return Engine::Utf::ToUtf8(std::u16string_view(&unit, 1)); }   // a lone surrogate: U+FFFD
 }  // namespace
 
 Value Value::MakeArray(ValueType elementType, std::vector<Value> items) {

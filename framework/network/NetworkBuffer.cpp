@@ -1,8 +1,9 @@
 #include "framework/network/NetworkBuffer.h"
 #include "framework/core/Extension.h"
 
+#include "platform/core/Utf.h"
+
 #include <fmt/format.h>
-#include <utf8.h>
 
 #include <algorithm>
 #include <bit>
@@ -271,7 +272,7 @@ Value NetworkBuffer::PopScalar(ValueKind kind) {
             const auto* first = reinterpret_cast<const char*>(m_BufferList.data() + m_Index);
             m_Index += count;
             std::string text(first, first + count);
-            if (!utf8::is_valid(text.begin(), text.end())) text = utf8::replace_invalid(text);   // peers send what they like
+            if (!Engine::Utf::IsValid(text)) text = Engine::Utf::ReplaceInvalid(text);   // peers send what they like
             return Value(std::move(text));
         }
     }

@@ -1,6 +1,7 @@
 #include "game/screens/CommonFunction.h"
 
 #include "framework/core/TimerSystem.h"
+#include "platform/core/Utf.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 
-#include <utf8.h>
 
 #include <algorithm>
 #include <iterator>
@@ -134,18 +134,9 @@ std::string CommonFunction::OnGetMinuteWithSecond(int value) {
 }
 
 std::string CommonFunction::onCutText(const std::string& targetString, int limitLength, const std::string& replaceString) {
-    std::string valid;
-    utf8::replace_invalid(targetString.begin(), targetString.end(), std::back_inserter(valid));
-    std::u16string units;
-    utf8::utf8to16(valid.begin(), valid.end(), std::back_inserter(units));
     const size_t limit = static_cast<size_t>(std::max(limitLength, 0));
-    if (units.size() <= limit) return targetString;
-    size_t keep = limit;
-    // Never keep half of a surrogate pair: it has no text of its own.
-    if (keep > 0 && utf8::internal::is_lead_surrogate(units[keep - 1])) --keep;
-    std::string cut;
-    utf8::utf16to8(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(keep), std::back_inserter(cut));
-    return cut + replaceString;
+    if (Engine::Utf::Utf16Length(targetString) <= limit) return targetString;
+    return Engine::Utf::KeepUtf16Units(targetString, limit) + replaceString;   // never half of a surrogate pair
 }
 
 }  // namespace Game

@@ -11,7 +11,6 @@
 #include "platform/core/Log.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <utility>
@@ -277,13 +276,9 @@ void ADSManager::OnCheckReward() {
 AdPairs ADSManager::addsetting() {
     AdPairs settings;
     for (const char* network : {"2", "6", "5", "4", "3", "7", "9", "10", "11", "12"}) settings.emplace_back(network, "{}");
-    using Json = nlohmann::ordered_json;
-    Json n13 = {{"orientation", 1}, {"isSoundEnable", true}, {"isBackButtonImmediatelyEnable", false}};
-    Json n14 = {{"enableConfirmationDialog", false}, {"enableResultsDialog", false}};
-    Json n15 = {{"requirePermission", true}, {"orientation", 1}, {"supportDeepLink", true}, {"rewardName", "金币"}, {"rewardCount", 1}};
-    settings.emplace_back("13", n13.dump());
-    settings.emplace_back("14", n14.dump());
-    settings.emplace_back("15", n15.dump());
+    settings.emplace_back("13", R"({"orientation":1,"isSoundEnable":true,"isBackButtonImmediatelyEnable":false})");
+    settings.emplace_back("14", R"({"enableConfirmationDialog":false,"enableResultsDialog":false})");
+    settings.emplace_back("15", R"({"requirePermission":true,"orientation":1,"supportDeepLink":true,"rewardName":"金币","rewardCount":1})");
     return settings;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/animation/AnimationClip.h"
+#include "platform/assets/JsonReader.h"
 #include "platform/core/Transform.h"
 
 #include <algorithm>

@@ -14,7 +14,6 @@
 #pragma once
 
 #include "platform/assets/AssetLoader.h"
-#include "platform/assets/JsonReader.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 
@@ -24,6 +23,8 @@
 #include <vector>
 
 namespace Engine {
+
+class JsonReader;
 
 class Transform;
 

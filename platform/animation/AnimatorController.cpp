@@ -1,4 +1,5 @@
 #include "platform/animation/AnimatorController.h"
+#include "platform/assets/JsonReader.h"
 #include "platform/assets/ResourceLoading.h"
 
 #include <stdexcept>

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "platform/assets/AssetLoader.h"
-#include "platform/assets/JsonReader.h"
 #include "platform/core/ComponentRegistry.h"
 
 #include <functional>
@@ -19,6 +18,8 @@
 #include <vector>
 
 namespace Engine {
+
+class JsonReader;
 
 class DataAsset : public Object {
 public:

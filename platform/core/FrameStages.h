@@ -35,6 +35,7 @@ inline constexpr int UIEvents = 100;        // root canvases take the screen siz
 inline constexpr int AdNetwork = 200;       // the desktop ad network's timers and callbacks, after the UI's presses
 inline constexpr int WebRequests = 500;     // the web-request pump: what finished is seen by this frame's Update
 inline constexpr int Pings = 501;           // pings that answered or timed out finish
+inline constexpr int NetworkConnections = 502;   // each message connection checks that its socket still stands
 inline constexpr int AssetLoads = 1000;     // asynchronous resource loads that finished complete
 inline constexpr int BundleLoads = 1001;    // the main-thread steps of asset-bundle loads read on the load thread
 

@@ -4,7 +4,11 @@
 #include "tests/support/EngineTest.h"
 
 #include "framework/core/Core.h"
+#include "framework/network/NetworkModule.h"
 #include "framework/network/NetworkServer.h"
+#include "framework/network/NetworkSystem.h"
+#include "platform/host/Engine.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/net/Ping.h"
 #include "tools/netserver/MessageServer.h"
 
@@ -15,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -234,6 +239,47 @@ TEST_F(LoopbackTest, PingsStartAtOnceThenComeOneIntervalAfterAReconnection) {
     RunFor(0.1f);
     Until([] { return false; }, 800ms);
     EXPECT_EQ(c->pings.size(), stopped);                                // the timer stops with the link
+}
+
+}  // namespace
+
+namespace {
+
+// The program's way: the network module checks every registered connection each frame and closes
+// them all, silently, when the engine shuts down.
+TEST(NetworkModuleTest, ClosesEveryConnectionSilentlyWhenTheEngineShutsDown) {
+    Engine::Debug::SetConsoleEnabled(false);
+    Tools::MessageServer::Options o;
+    Tools::MessageServer::AddRule(o, "1");
+    Tools::MessageServer peer(o);
+    peer.Start();
+    std::vector<std::string> disconnects;
+    {
+        Engine::HeadlessHost::Options options;
+        options.modules = {&Framework::NetworkModule()};
+        Engine::HeadlessHost host(options);
+        Core::instance();
+        const auto started = Engine::startedModules();
+        EXPECT_NE(std::find(started.begin(), started.end(), "network"), started.end());
+        auto server = NetworkSystem::Add("module", 1024, 0.f);
+        server->onDisconnect += [&](const std::string& why) { disconnects.push_back(why); };
+        server->Connect("127.0.0.1", peer.port(), false);
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (!server->isConnected() && std::chrono::steady_clock::now() < end) {
+            host.Step();
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(server->isConnected());
+        ASSERT_TRUE(NetworkSystem::GetAll());
+        const auto untilPeerSees = std::chrono::steady_clock::now() + 5s;
+        while (peer.stats().clients != 1 && std::chrono::steady_clock::now() < untilPeerSees) std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_FALSE(NetworkSystem::GetAll().has_value());   // shut down with the engine
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (peer.stats().clients != 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(peer.stats().clients, 0);                  // the socket closed
+    EXPECT_TRUE(disconnects.empty());
+    Engine::Debug::SetConsoleEnabled(true);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// The networking subsystem as a module of the program: NetworkSystem::Update once per frame, and
+// NetworkSystem::OnDestroy (every connection closed, without events) when the engine shuts down.
+// A program that uses connections hands it to its host's Options::modules.
+#pragma once
+
+namespace Engine {
+struct Module;
+}
+
+namespace Framework {
+
+const Engine::Module& NetworkModule();
+
+}  // namespace Framework

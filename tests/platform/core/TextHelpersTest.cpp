@@ -1,0 +1,47 @@
+// The engine's UTF-8/UTF-16 and MD5 helpers: what the framework and the game rely on them for.
+#include "platform/core/Md5.h"
+#include "platform/core/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Engine;
+
+namespace {
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+TEST(UtfTest, ConvertsBothWaysAndReplacesWhatIsBroken) {
+    EXPECT_EQ(Utf::ToUtf16("a\xC3\xA9\xF0\x9F\x98\x80"), (std::u16string{u'a', 0x00E9, 0xD83D, 0xDE00}));
+    EXPECT_EQ(Utf::ToUtf8(std::u16string{u'a', 0x00E9, 0xD83D, 0xDE00}), "a\xC3\xA9\xF0\x9F\x98\x80");
+    // Lone surrogates, leading or trailing, become U+FFFD; a pair stays one character.
+    EXPECT_EQ(Utf::ToUtf8(std::u16string{0xD83D}), kReplacement);
+    EXPECT_EQ(Utf::ToUtf8(std::u16string{0xDE00, u'x'}), kReplacement + "x");
+    EXPECT_EQ(Utf::ToUtf8(std::u16string{0xD83D, u'x'}), kReplacement + "x");
+    // Invalid UTF-8: a stray continuation byte and a cut-off sequence.
+    EXPECT_FALSE(Utf::IsValid("a\x80" "b"));
+    EXPECT_EQ(Utf::ReplaceInvalid("a\x80" "b"), "a" + kReplacement + "b");
+    EXPECT_EQ(Utf::ToUtf16("\xE4\xB8"), std::u16string{0xFFFD});
+    EXPECT_TRUE(Utf::IsValid("\xE9\x87\x91\xE5\xB8\x81"));
+}
+
+TEST(UtfTest, CutsByUtf16UnitsWithoutSplittingAPair) {
+    const std::string text = "ab\xF0\x9F\x98\x80" "c";   // a, b, one pair, c: five units
+    EXPECT_EQ(Utf::Utf16Length(text), 5u);
+    struct Case {
+        size_t units;
+        std::string kept;
+    };
+    const Case cases[] = {{0, ""}, {2, "ab"}, {3, "ab"}, {4, "ab\xF0\x9F\x98\x80"}, {5, text}, {9, text}};
+    for (const Case& c : cases) EXPECT_EQ(Utf::KeepUtf16Units(text, c.units), c.kept) << c.units << " units";
+}
+
+TEST(Md5Test, KnownDigests) {
+    EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(Md5Hex(std::string("a\0b", 3)), Md5Hex(std::string("a\0b", 3)));
+    EXPECT_NE(Md5Hex(std::string("a\0b", 3)), Md5Hex("a"));
+}
+
+}  // namespace
