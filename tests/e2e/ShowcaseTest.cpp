@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
+#include <signal.h>
+
 namespace Testing {
 namespace {
 
@@ -18,6 +23,27 @@ TEST(ShowcaseRun, AnAssetUrlWithoutBundlesIsReportedAndTheSceneRunsOn) {
     ASSERT_EQ(run.Run("--showcase --headless --frames 60 --asset-url file:///nonexistent/bundles"), 0) << run.output;
     EXPECT_NE(run.output.find("showcase: can't download file:///nonexistent/bundles/Linux"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("ran 60 frames headless"), std::string::npos) << run.output;
+}
+
+TEST(ShowcaseRun, ConnectsToAMessageServerAndHearsItsAnswers) {
+    // A message server on loopback that answers the greeting (message 1) and stops by itself.
+    // Its process id comes first, so the test stops it when done.
+    FILE* server = popen("echo $$; exec " BH_NETSERVER " --host 127.0.0.1 --port 0 --rule 1=1 --for 60", "r");
+    ASSERT_NE(server, nullptr);
+    char line[128] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, server), nullptr);
+    const pid_t pid = static_cast<pid_t>(std::atoi(line));
+    ASSERT_GT(pid, 0);
+    ASSERT_NE(std::fgets(line, sizeof line, server), nullptr);
+    int port = 0;
+    ASSERT_EQ(std::sscanf(line, "listening on %d", &port), 1) << line;
+    ProgramRun run;
+    ASSERT_EQ(run.Run("--showcase --headless --frames 300 --server 127.0.0.1:" + std::to_string(port)), 0) << run.output;
+    EXPECT_NE(run.output.find("showcase: connected to the message server"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Can't find out network message callback"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+    kill(pid, SIGTERM);
+    pclose(server);
 }
 
 TEST(ShowcaseRun, ServerOptionWantsHostAndPort) {
