@@ -17,6 +17,7 @@ struct AppState {
     std::string persistentMade;   // the folder as last created
     std::string dataPath;
     int width = 540, height = 960, sleepTimeout = Screen::SystemSetting;
+    Application::Identity identity{"Engine Player", "org.engine.player"};
 };
 AppState& S() {
     static AppState s;
@@ -39,8 +40,11 @@ std::string DefaultDataPath() {
 }
 }  // namespace
 
-const std::string& Application::identifier() { static const std::string id = "com.mirabo.bridgeherd"; return id; }
-const std::string& Application::productName() { static const std::string n = "Bridge Herd"; return n; }
+void Application::SetIdentity(Identity identity) {
+    S().identity = std::move(identity);
+}
+const std::string& Application::identifier() { return S().identity.identifier; }
+const std::string& Application::productName() { return S().identity.productName; }
 const std::string& Application::version() { static const std::string v = "1.0.0"; return v; }
 RuntimePlatform Application::platform() { return RuntimePlatform::LinuxPlayer; }
 bool Application::isMobilePlatform() { return false; }
