@@ -226,11 +226,19 @@ const ProfilerFrame& Profiler::lastFrame() { return S().finished(); }
 int64_t Profiler::framesSampled() { return S().sampled; }
 int64_t Profiler::framesLogged() { return S().logged; }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocators keep this figure; their mallinfo2 reads zero.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 uint64_t Profiler::GetTotalAllocatedMemory() {
     // The counting operator new keeps the figure at no cost; walking the allocator's bins
     // (mallinfo2) can take a millisecond on a fragmented heap, so it only stands in where
     // nothing counts (sanitizer builds).
     if (HeapCount::counting()) return HeapCount::bytesInUse();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#endif
     const struct mallinfo2 info = mallinfo2();
     return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
 }
