@@ -232,7 +232,10 @@ private:
                 *failed = true;
             }, kVersion);
         const size_t count = urls.size();
-        co_await WaitUntil([finished, count] { return *finished == count; });
+        // A named awaitable: with a lambda temporary in the co_await expression, GCC 12 destroys its
+        // captures twice (AddressSanitizer: heap-use-after-free on the shared counter).
+        auto allCame = WaitUntil([finished, count] { return *finished == count; });
+        co_await allCame;
         m_Downloaded = !*failed;
     }
 
