@@ -150,7 +150,10 @@ void BM_LoopbackMessages(benchmark::State& state) {
     for (auto _ : state) {
         const int target = received + kBatch;
         for (int i = 0; i < kBatch; ++i) client->Send(message);
-        while (received < target) host.Step();
+        while (received < target) {
+            host.Step();
+            std::this_thread::yield();   // a frame loop that waits for nothing still lets the I/O threads run
+        }
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
     client->OnDestroy();

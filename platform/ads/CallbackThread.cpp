@@ -1,12 +1,6 @@
 #include "platform/ads/CallbackThread.h"
 #include "platform/core/Log.h"
 
-#include <asio/executor_work_guard.hpp>
-#include <asio/io_context.hpp>
-#include <asio/post.hpp>
-
-#include <future>
-
 namespace Engine {
 
 namespace {
@@ -25,34 +19,53 @@ void RunAll(std::vector<CallbackThread::Job>& jobs) {
 
 }  // namespace
 
-struct CallbackThread::Impl {
-    asio::io_context context;
-    asio::executor_work_guard<asio::io_context::executor_type> guard{asio::make_work_guard(context)};
-    std::thread thread{[this] { context.run(); }};
-};
-
-CallbackThread::CallbackThread() : m(std::make_unique<Impl>()) {}
-
-CallbackThread::~CallbackThread() {
-    m->guard.reset();
-    m->context.stop();
-    m->thread.join();
+CallbackThread::CallbackThread() {
+    m_Queue.reserve(8);
+    m_Taking.reserve(8);
+    m_Thread = std::thread([this] { Loop(); });
 }
 
-std::thread::id CallbackThread::id() const { return m->thread.get_id(); }
+CallbackThread::~CallbackThread() {
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Stopping = true;
+    }
+    m_Wake.notify_one();
+    m_Thread.join();
+}
 
 void CallbackThread::Post(std::vector<Job> jobs) {
-    asio::post(m->context, [jobs = std::move(jobs)]() mutable { RunAll(jobs); });
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Queue.push_back({std::move(jobs), nullptr});
+        ++m_Handed;
+    }
+    m_Wake.notify_one();
 }
 
 void CallbackThread::Run(std::vector<Job>& jobs) {
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
-    asio::post(m->context, [&jobs, &done] {
-        RunAll(jobs);
-        done.set_value();
-    });
-    finished.wait();
+    std::unique_lock<std::mutex> guard(m_Lock);
+    m_Queue.push_back({{}, &jobs});
+    const uint64_t mine = ++m_Handed;
+    m_Wake.notify_one();
+    m_Done.wait(guard, [&] { return m_Finished >= mine || m_Stopping; });
+}
+
+void CallbackThread::Loop() {
+    std::unique_lock<std::mutex> guard(m_Lock);
+    for (;;) {
+        m_Wake.wait(guard, [&] { return m_Stopping || !m_Queue.empty(); });
+        if (m_Stopping) break;
+        m_Taking.swap(m_Queue);
+        guard.unlock();
+        for (Batch& b : m_Taking) RunAll(b.borrowed ? *b.borrowed : b.owned);
+        const auto ran = static_cast<uint64_t>(m_Taking.size());
+        m_Taking.clear();
+        guard.lock();
+        m_Finished += ran;
+        m_Done.notify_all();
+    }
+    m_Done.notify_all();
 }
 
 }  // namespace Engine

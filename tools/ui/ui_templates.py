@@ -9,7 +9,8 @@
   resources/confetti.json   a UI burst of confetti, restarted whenever it is activated
   resources/explosion.json  the fireworks over the success platform (world space)
 
-Run from anywhere: python3 tools/ui/ui_templates.py. The output is committed with this script.
+Run from anywhere: python3 tools/ui/ui_templates.py [ASSETS] (default: the repository's assets/,
+the same way as tools/content/make_content.py). The output is committed with this script.
 The settings screen is its owner's: when tools/ui/setting_panel.py exists, its function
 setting_panel(ui) builds the "settingPanel" object from this module's building blocks (ui is this
 module); until then an empty, hidden placeholder stands in.
@@ -265,11 +266,18 @@ def explosion():
 
 def write(relative, content):
     path = ASSETS / relative
+    path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(content, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
     print("wrote", path.relative_to(ASSETS.parent))
 
 
-def main():
+def main(argv):
+    global ASSETS
+    if len(argv) > 2 or (len(argv) == 2 and argv[1] in ("-h", "--help")):
+        print(__doc__)
+        return 0 if len(argv) == 2 else 2
+    if len(argv) == 2:
+        ASSETS = pathlib.Path(argv[1]).resolve()
     write("scenes/GameUI.json", {"objects": [ui_root()]})
     write("resources/textEffect.json", text_effect())
     write("resources/confetti.json", confetti())
@@ -277,4 +285,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv))

@@ -2,12 +2,28 @@
 
 #include "tests/support/AllocationCounter.h"
 
+#include "platform/ads/AdSdk.h"
+#include "platform/ads/DesktopAdNetwork.h"
+
+#include <filesystem>
+#include <fstream>
+
 using namespace Engine;
 using namespace Game;
 
 namespace {
 
 class SteadyFrameTest : public Testing::PlayTest {};
+
+struct SilentBannerListener final : IBannerListener {
+    void onAdLoad(const std::string&) override {}
+    void onAdLoadFail(const std::string&, const std::string&, const std::string&) override {}
+    void onAdImpress(const std::string&) override {}
+    void onAdClick(const std::string&) override {}
+    void onAdClose(const std::string&) override {}
+    void onAdAutoRefresh(const std::string&) override {}
+    void onAdAutoRefreshFail(const std::string&, const std::string&, const std::string&) override {}
+};
 
 TEST_F(SteadyFrameTest, PlayFramesAllocateNothing) {
     Start(45);
@@ -38,9 +54,17 @@ TEST_F(SteadyFrameTest, PlayFramesAllocateNothing) {
 
 // The frames after every tap of level 45, once a first run of the same level has warmed the pools:
 // the path, the herd lists, each animal's queue and the timer books hold the largest level. The
-// tap itself is left out: the desktop stand-in of the phone records each vibration it is sent.
+// desktop ad network runs beside it, its banner refreshed every second with its listener told.
 TEST_F(SteadyFrameTest, HitsOfAWarmLargestLevelAllocateNothing) {
+    std::ofstream(std::filesystem::path(Application::persistentDataPath()) / std::string(AdNetworkSettings::fileName))
+        << R"({"bannerRefreshSeconds": 1})";
     Start(45);
+    auto listener = std::make_shared<SilentBannerListener>();
+    AdSdk::SetBannerListener(listener);
+    AdSdk::Init("app", "key", nullptr);
+    AdSdk::LoadBanner("banner", {});
+    RunFor(1.f);   // loaded: shown, as the game shows it
+    AdSdk::ShowBanner("banner", AdRect{0, 0, 540, 960});
     size_t counted = 0;
     for (int run = 0; run < 2; ++run) {
         if (run == 1) {
@@ -63,6 +87,8 @@ TEST_F(SteadyFrameTest, HitsOfAWarmLargestLevelAllocateNothing) {
         ASSERT_EQ(game->atIndex, platforms - 1) << "every tap landed";
     }
     EXPECT_GT(counted, 40u);
+    EXPECT_GT(dynamic_cast<DesktopAdNetwork&>(AdSdk::network()).counts(AdKind::Banner).shows, 60) << "refreshed all along";
+    AdSdk::SetBannerListener(nullptr);
 }
 
 // Pooled pieces with their colliders and bodies: they leave the physics world and re-enter it,
