@@ -8,6 +8,10 @@
 #include "platform/core/Time.h"
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtimes' allocator interface (GCC ships the runtime but not this header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -226,21 +230,18 @@ const ProfilerFrame& Profiler::lastFrame() { return S().finished(); }
 int64_t Profiler::framesSampled() { return S().sampled; }
 int64_t Profiler::framesLogged() { return S().logged; }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// The sanitizers' allocators keep this figure; their mallinfo2 reads zero.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 uint64_t Profiler::GetTotalAllocatedMemory() {
     // The counting operator new keeps the figure at no cost; walking the allocator's bins
     // (mallinfo2) can take a millisecond on a fragmented heap, so it only stands in where
     // nothing counts (sanitizer builds).
     if (HeapCount::counting()) return HeapCount::bytesInUse();
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return __sanitizer_get_current_allocated_bytes();
-#endif
+    // The sanitizers allocate from their own heap, which malloc's statistics never see.
+    return static_cast<uint64_t>(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 info = mallinfo2();
     return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
+#endif
 }
 
 uint64_t Profiler::allocationCount() { return Allocations(); }
