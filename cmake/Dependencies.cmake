@@ -68,3 +68,8 @@ endif()
 if(CMAKE_CXX_FLAGS MATCHES "fsanitize=thread")
   target_compile_options(bh_warnings INTERFACE -Wno-tsan)
 endif()
+# AddressSanitizer's instrumentation at -O1 makes GCC 12 see uninitialised reads inside the standard
+# library (std::regex's automaton moving its std::function); the release build keeps the warning.
+if(CMAKE_CXX_FLAGS MATCHES "fsanitize=address")
+  target_compile_options(bh_warnings INTERFACE -Wno-maybe-uninitialized)
+endif()

@@ -308,7 +308,7 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAsync(std::vector<const Bun
     auto prefetched = std::make_shared<AssetBundlePrefetch>();
     auto progress = std::make_shared<LoadThread::Progress>();
     std::shared_ptr<BundleArchive> archive = m_Archive;   // kept alive for the thread and the entries
-    std::weak_ptr<AssetBundle> self = weak_from_this();
+    std::weak_ptr<AssetBundle> self = std::static_pointer_cast<AssetBundle>(weak_from_this().lock());
     auto work = [toRead = std::move(toRead), total, prefetched, progress] {
         uint64_t done = 0;
         for (const ToRead& r : toRead) {

@@ -31,7 +31,7 @@ class ModuleSetup;
 class AssetBundleRequest;
 struct AssetBundlePrefetch;
 
-class AssetBundle : public Object, public std::enable_shared_from_this<AssetBundle> {
+class AssetBundle : public Object {
 public:
     static constexpr const char* MANIFEST_NAME = "AssetBundleManifest";   // the manifest's asset name
 

@@ -58,18 +58,32 @@ Object* ObjectTable::Resolve(ObjectId id) {
 
 size_t ObjectTable::LiveCount() { return T().live; }
 
-Object::Object(std::string name) : m_Name(std::move(name)), m_Id(ObjectTable::Register(this)) {}
+namespace {
+int NextInstanceId() {
+    static int next = 0;
+    return ++next;
+}
+
+// An object a shared pointer owns is freed by its last holder; destroying it here would free it twice.
+bool RefusedAsShared(const Object& object) {
+    if (object.weak_from_this().expired()) return false;
+    Debug::LogError("Destroy: \"" + object.name() + "\" is owned by shared pointers (an asset); it is freed when the last one lets go");
+    return true;
+}
+}  // namespace
+
+Object::Object(std::string name) : m_Name(std::move(name)), m_Id(ObjectTable::Register(this)), m_InstanceId(NextInstanceId()) {}
 
 Object::~Object() { ObjectTable::Unregister(m_Id); }
 
 void Object::Destroy(Object* object, float delaySeconds) {
-    if (!object || object->m_PendingDestroy) return;
+    if (!object || object->m_PendingDestroy || RefusedAsShared(*object)) return;
     object->m_PendingDestroy = true;
     FrameLoop::ScheduleDestroy(object, delaySeconds);
 }
 
 void Object::DestroyImmediate(Object* object) {
-    if (!object) return;
+    if (!object || RefusedAsShared(*object)) return;
     object->DestroyNow();
 }
 

@@ -1,9 +1,11 @@
 // Base of every engine object, and Ref<T>: a handle that reads as empty once its object is gone.
 // Objects live in one slot table; a slot's generation advances when its object is destroyed, so a
-// stale Ref can never reach a newer object that reuses the slot.
+// stale Ref can never reach a newer object that reuses the slot. Assets are held by shared
+// pointers: the last holder frees them, and Destroy of such an object is refused with an error.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,7 @@ public:
     static size_t LiveCount();
 };
 
-class Object {
+class Object : public std::enable_shared_from_this<Object> {
 public:
     virtual ~Object();
     Object(const Object&) = delete;
@@ -37,11 +39,12 @@ public:
     const std::string& name() const { return m_Name; }
     virtual void SetName(std::string name) { m_Name = std::move(name); }
     ObjectId id() const { return m_Id; }
-    int GetInstanceID() const { return static_cast<int>(m_Id.index); }
+    int GetInstanceID() const { return m_InstanceId; }   // unique in a run: never given to another object
 
     // --- Destruction -----------------------------------------------------------------------
     static void Destroy(Object* object, float delaySeconds = 0.f);   // at the end of the frame (or later)
     static void DestroyImmediate(Object* object);                    // at once; safe twice
+    // Both refuse, with one error, an object a shared pointer owns (an asset): its holders free it.
     bool isPendingDestroy() const { return m_PendingDestroy; }
 
 protected:
@@ -53,6 +56,7 @@ private:
     friend class FrameLoop;
     std::string m_Name;
     ObjectId m_Id;
+    int m_InstanceId;
     bool m_PendingDestroy = false;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """make_content.py [ASSETS]: writes the build's 3D content into the asset folder (default: the
 repository's assets/): the level pieces' templates, their materials, the animals' clips and
-animator controllers, and the loading and game scenes. Files of the same name are replaced;
+animator controllers, and the game scene (the loading scene is tools/ui's). Files of the same name are replaced;
 nothing else is touched. The output is committed with the scripts, so a build needs no Python."""
 
 import os
@@ -34,7 +34,6 @@ def main(argv):
     w.template("animals", animals.animals())
     animals.write_motion(w)
     pieces.rock_materials(w)
-    w.write("scenes/Loading.json", scenes.loading_scene())
     w.write("scenes/Game.json", scenes.game_scene())
     geometry.write_meshes(w)
     w.materials()

@@ -24,46 +24,6 @@ def camera_start():
     return [pivot[i] - forward[i] * DISTANCE for i in range(3)]
 
 
-def rect(name, anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5), components=(), children=()):
-    transform = ("RectTransform", {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "anchoredPosition": list(pos),
-                                   "sizeDelta": list(size), "pivot": list(pivot)})
-    node = Node(name, components=[], children=children)
-    node.components = [transform, *components]
-    return node
-
-
-def image(colour, raycast=False):
-    return ("Image", {"color": colour, "raycastTarget": raycast})
-
-
-def text(value, size, colour="#FFFFFF", shadow=True):
-    fields = {"text": value, "fontSize": size, "alignment": 4, "color": colour, "horizontalOverflow": 1}
-    if shadow:
-        fields.update({"shadow": True, "shadowColor": [0.1, 0.25, 0.45, 0.45], "shadowDistance": [0, -4]})
-    return ("Text", fields)
-
-
-def loading_scene():
-    camera = Node("Main Camera", tag="MainCamera",
-                  components=[("Camera", {"clearFlags": 1, "backgroundColor": "#5DB7EA"})])
-    bar = rect("bar", (0.5, 0.3), (0.5, 0.3), size=(360, 26), components=[image([1, 1, 1, 0.35])], children=[
-        rect("fill", (0, 0), (0, 1), pivot=(0, 0.5), components=[image("#FFFFFF")])])
-    canvas = rect("LoadingCanvas", (0, 0), (0, 0), components=[
-        ("Canvas", {}), ("CanvasScaler", {"uiScaleMode": 1, "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5}),
-    ], children=[
-        rect("sky", (0, 0), (1, 1), components=[image("#5DB7EA")]),
-        rect("sea", (0, 0), (1, 0.42), components=[image("#2F8FD0")]),
-        rect("title", (0.5, 0.62), (0.5, 0.62), size=(520, 110), components=[text("Bridge Herd", 64)]),
-        rect("subtitle", (0.5, 0.62), (0.5, 0.62), pos=(0, -72), size=(520, 40),
-             components=[text("tap to lay the bridge", 24, "#E9F6FF", shadow=False)]),
-        bar,
-        rect("label", (0.5, 0.3), (0.5, 0.3), pos=(0, -44), size=(360, 30), components=[text("Loading", 22, "#E9F6FF", shadow=False)]),
-    ])
-    loader = Node("Loader", components=[("LoadScene", {}),
-                                        ("LoadingScreen", {"fill": {"ref": "LoadingCanvas/bar/fill", "component": "RectTransform"}})])
-    return {"objects": [camera.json(), canvas.json(), loader.json()]}
-
-
 def game_scene():
     camera = Node("Main Camera", tag="MainCamera", pos=camera_start(), euler=(PITCH, 0, 0), components=[
         ("Camera", {"fieldOfView": 56, "nearClipPlane": 0.5, "farClipPlane": 400}),

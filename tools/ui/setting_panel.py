@@ -51,25 +51,25 @@ def vibration_icon(ui):
 
 
 def row(ui, name, caption, y, tint, icon_colour, icon):
-    return ui.node(name, ui.rect((0, y), (380, 104)), [ui.image(tint, raycast=False), ui.rounded(26)], [
-        ui.node("icon", ui.rect((-142, 0), (64, 64)), [ui.image(icon_colour, raycast=False), ui.circle()], icon),
-        ui.node("label", ui.rect((-100, 0), (160, 60), pivot=(0, 0.5)), [ui.text(caption, 28, ui.INK, ui.MIDDLE_LEFT)]),
+    return ui.node(name, ui.rect((0, y), (424, 104)), [ui.image(tint, raycast=False), ui.rounded(26)], [
+        ui.node("icon", ui.rect((-162, 0), (64, 64)), [ui.image(icon_colour, raycast=False), ui.circle()], icon),
+        ui.node("label", ui.rect((-120, 0), (160, 60), pivot=(0, 0.5)), [ui.text(caption, 28, ui.INK, ui.MIDDLE_LEFT)]),
     ])
 
 
 def setting_panel(ui):
     card = 400
-    dialog = ui.node("tweenPanel", ui.rect((0, 20), (440, card)), [], [
-        ui.node("shadow", ui.rect((0, -12), (440, card)), [ui.image(ui.INK + "40", raycast=False), ui.rounded(40)]),
-        ui.node("card", ui.rect((0, 0), (440, card)), [ui.image(ui.WHITE), ui.rounded(40)]),
+    dialog = ui.node("tweenPanel", ui.rect((0, 20), (484, card)), [], [
+        ui.node("shadow", ui.rect((0, -12), (484, card)), [ui.image(ui.INK + "40", raycast=False), ui.rounded(40)]),
+        ui.node("card", ui.rect((0, 0), (484, card)), [ui.image(ui.WHITE), ui.rounded(40)]),
         ui.node("title", ui.rect((0, 40), (300, 96), anchor=(0.5, 1), pivot=(0.5, 1)), [ui.image(ui.BLUE), ui.rounded(32)], [
             ui.node("Text", ui.rect((0, 0), (300, 96)), [ui.text("SETTINGS", 46, shadow=("#00000040", (0, -4)))]),
         ]),
         row(ui, "sound", "SOUND", 40, "#EAF4FF", ui.BLUE, sound_icon(ui)),
         row(ui, "vibrate", "VIBRATE", -84, "#FFF1DC", ui.ORANGE, vibration_icon(ui)),
-        switch(ui, "soundBtn", (112, 40)),
-        switch(ui, "vibrateBtn", (112, -84)),
-        ui.push_button("closeBtn", (-14, -14), (84, 90), RED_DARK, ui.RED, "\u00d7", 60, anchor=(1, 1), radius=36),
+        switch(ui, "soundBtn", (132, 40)),
+        switch(ui, "vibrateBtn", (132, -84)),
+        ui.push_button("closeBtn", (-24, -14), (84, 90), RED_DARK, ui.RED, "\u00d7", 60, anchor=(1, 1), radius=36),
     ])
     # The dimmed backdrop keeps taps from reaching the play area while the screen is up.
     return ui.node("settingPanel", ui.stretch(), [ui.image([0.04, 0.09, 0.2, 0.55])], [dialog])

@@ -5,11 +5,13 @@
                             that takes taps, the HUD and title screen, the result screen, the
                             settings placeholder and the black overlay; the event system rides on
                             the canvas object. Built before Game.json, whose Main looks for it.
+  scenes/Loading.json       the loading scene in the title's style: the logo and a level bar that fills
   resources/textEffect.json the score pop-up ("GOOD!" / "PERFECT!" and the combo number)
   resources/confetti.json   a UI burst of confetti, restarted whenever it is activated
   resources/explosion.json  the fireworks over the success platform (world space)
 
-Run from anywhere: python3 tools/ui/ui_templates.py. The output is committed with this script.
+Run from anywhere: python3 tools/ui/ui_templates.py [ASSETS] (default: the repository's assets/,
+the same way as tools/content/make_content.py). The output is committed with this script.
 The settings screen is its owner's: when tools/ui/setting_panel.py exists, its function
 setting_panel(ui) builds the "settingPanel" object from this module's building blocks (ui is this
 module); until then an empty, hidden placeholder stands in.
@@ -263,18 +265,66 @@ def explosion():
     ])
 
 
+# --- The loading scene -------------------------------------------------------------------------
+
+def screen_rect(anchor_min, anchor_max, position=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    """A rect as the scene tool writes it (its fields in the scene's own order)."""
+    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+                                                 "anchoredPosition": list(position), "sizeDelta": list(size),
+                                                 "pivot": list(pivot)}}
+
+
+def loading_scene():
+    """The loading screen in the title's style: sky and sea, the logo with the title's subtitle, and
+    the level bar's look filling with the load (LoadingScreen drives the fill)."""
+    logo_parts = logo()["children"]
+    fill = node("fill", screen_rect((0, 0), (0, 1), pivot=(0, 0.5)), [image(FILL, raycast=False), rounded(16)])
+    groove = node("groove", screen_rect((0.5, 0.5), (0.5, 0.5), size=(362, 32)),
+                  [image("#2B5F96A0", raycast=False), rounded(16), {"type": "RectMask2D"}], [fill])
+    caption = {"type": "Text", "fields": {"text": "LOADING", "fontSize": 22, "alignment": MIDDLE_CENTER, "color": WHITE + "E6",
+                                          "horizontalOverflow": OVERFLOW, "outline": True, "outlineColor": INK + "70",
+                                          "outlineDistance": [1.5, -1.5]}}
+    canvas = node("LoadingCanvas", screen_rect((0, 0), (0, 0)), [
+        {"type": "Canvas"},
+        {"type": "CanvasScaler", "fields": {"uiScaleMode": SCALE_WITH_SCREEN, "referenceResolution": [540, 960],
+                                            "matchWidthOrHeight": 0.5}},
+    ], [
+        node("sky", screen_rect((0, 0), (1, 1)), [image("#5DB7EA", raycast=False)]),
+        node("sea", screen_rect((0, 0), (1, 0.42)), [image("#2F8FD0", raycast=False)]),
+        node("logo", screen_rect((0.5, 0.5), (0.5, 0.5), (0, 90), (520, 330)), [], logo_parts),
+        node("bar", screen_rect((0.5, 0.3), (0.5, 0.3), size=(374, 44)), [image(WHITE + "E6", raycast=False), rounded(22)],
+             [groove]),
+        node("label", screen_rect((0.5, 0.3), (0.5, 0.3), (0, -50), (360, 30)), [caption]),
+    ])
+    camera = {"name": "Main Camera", "tag": "MainCamera",
+              "components": [{"type": "Camera", "fields": {"clearFlags": 1, "backgroundColor": "#5DB7EA"}}]}
+    loader = {"name": "Loader", "components": [
+        {"type": "LoadScene"},
+        {"type": "LoadingScreen", "fields": {"fill": {"ref": "LoadingCanvas/bar/groove/fill", "component": "RectTransform"}}},
+    ]}
+    return {"objects": [camera, canvas, loader]}
+
+
 def write(relative, content):
     path = ASSETS / relative
+    path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(content, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
     print("wrote", path.relative_to(ASSETS.parent))
 
 
-def main():
+def main(argv):
+    global ASSETS
+    if len(argv) > 2 or (len(argv) == 2 and argv[1] in ("-h", "--help")):
+        print(__doc__)
+        return 0 if len(argv) == 2 else 2
+    if len(argv) == 2:
+        ASSETS = pathlib.Path(argv[1]).resolve()
     write("scenes/GameUI.json", {"objects": [ui_root()]})
+    write("scenes/Loading.json", loading_scene())
     write("resources/textEffect.json", text_effect())
     write("resources/confetti.json", confetti())
     write("resources/explosion.json", explosion())
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv))

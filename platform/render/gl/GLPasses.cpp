@@ -12,7 +12,8 @@
 namespace Engine {
 
 GLPasses::GLPasses(const GLPrograms& programs, GLResources& resources) : m_Programs(programs), m_Resources(resources) {
-    glGenBuffers(1, &m_InstanceBuffer);
+    glGenBuffers(kInstanceBuffers, m_InstanceBuffers);
+    m_InstanceBuffer = m_InstanceBuffers[0];
     glGenVertexArrays(1, &m_SkyVao);
 
     glGenVertexArrays(1, &m_UiVao);
@@ -32,7 +33,7 @@ GLPasses::GLPasses(const GLPrograms& programs, GLResources& resources) : m_Progr
 }
 
 GLPasses::~GLPasses() {
-    glDeleteBuffers(1, &m_InstanceBuffer);
+    glDeleteBuffers(kInstanceBuffers, m_InstanceBuffers);
     glDeleteVertexArrays(1, &m_SkyVao);
     glDeleteVertexArrays(1, &m_UiVao);
     glDeleteBuffers(1, &m_UiVbo);
@@ -42,14 +43,17 @@ GLPasses::~GLPasses() {
 // --- Scene ---------------------------------------------------------------------------------------
 
 void GLPasses::Scene(const RenderFrame& f, RenderStats& stats) {
-    // Every instance of the frame in one upload; batches point into it.
+    // Every instance of the frame in one upload; batches point into it. The buffers take turns, so
+    // the one written was last drawn from frames ago: written in place, with no wait and no new
+    // storage (storage is specified again only to grow).
+    m_InstanceSlot = (m_InstanceSlot + 1) % kInstanceBuffers;
+    m_InstanceBuffer = m_InstanceBuffers[m_InstanceSlot];
+    GLsizeiptr& capacity = m_InstanceBytes[m_InstanceSlot];
     glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
     const auto bytes = static_cast<GLsizeiptr>(f.instances.size() * sizeof(InstanceData));
-    if (bytes > m_InstanceBytes) {
-        m_InstanceBytes = std::max<GLsizeiptr>(bytes, m_InstanceBytes * 2);
-        glBufferData(GL_ARRAY_BUFFER, m_InstanceBytes, nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, m_InstanceBytes, nullptr, GL_STREAM_DRAW);   // orphan: no wait on the last frame
+    if (bytes > capacity) {
+        capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_DYNAMIC_DRAW);
     }
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, f.instances.data());
 

@@ -30,8 +30,11 @@ private:
 
     const GLPrograms& m_Programs;
     GLResources& m_Resources;
-    GLuint m_InstanceBuffer = 0;
-    GLsizeiptr m_InstanceBytes = 0;
+    static constexpr int kInstanceBuffers = 3;   // frames a driver may still be drawing from
+    GLuint m_InstanceBuffers[kInstanceBuffers] = {};
+    GLsizeiptr m_InstanceBytes[kInstanceBuffers] = {};
+    int m_InstanceSlot = 0;
+    GLuint m_InstanceBuffer = 0;                 // this frame's
     GLuint m_SkyVao = 0;
     GLuint m_UiVao = 0, m_UiVbo = 0, m_UiIbo = 0;
 };

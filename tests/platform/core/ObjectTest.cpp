@@ -5,6 +5,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/render/Mesh.h"
+
+#include <memory>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -119,6 +123,29 @@ TEST_F(ObjectTest, StaleRefNeverReachesTheObjectInItsReusedSlot) {
     EXPECT_EQ(stale.Get(), nullptr);
     EXPECT_FALSE(stale == Ref<GameObject>(reuser));
     EXPECT_EQ(ObjectTable::Resolve(oldId), nullptr);
+}
+
+TEST_F(ObjectTest, InstanceIdsAreNeverGivenTwiceEvenWhenSlotsAre) {
+    std::set<int> seen;
+    for (int round = 0; round < 4; ++round) {
+        GameObject* go = GameObject::Create("again");   // the slots of the last round's objects again
+        for (Object* o : std::initializer_list<Object*>{go, go->transform()})
+            EXPECT_TRUE(seen.insert(o->GetInstanceID()).second) << "instance id " << o->GetInstanceID() << " given twice";
+        Object::DestroyImmediate(go);
+    }
+}
+
+TEST_F(ObjectTest, DestroyingAnAssetThatSharedPointersOwnIsRefusedWithOneError) {
+    const auto mesh = std::make_shared<Mesh>();
+    mesh->SetName("shared mesh");
+    const std::string error = "Destroy: \"shared mesh\" is owned by shared pointers (an asset); it is freed when the last one lets go";
+    Object::DestroyImmediate(mesh.get());
+    EXPECT_EQ(CountLogged(error), 1);
+    Object::Destroy(mesh.get());
+    Step();
+    EXPECT_EQ(CountLogged(error), 2) << "one error for each refused call, none at the frame's end";
+    EXPECT_FALSE(mesh->isPendingDestroy());
+    EXPECT_EQ(ObjectTable::Resolve(mesh->id()), mesh.get()) << "still alive, still its holders'";
 }
 
 TEST_F(ObjectTest, RefsCompareByTheObjectTheyName) {
