@@ -120,6 +120,12 @@ int main(int argc, char** argv) {
                     static_cast<long long>(host.framesRun()), options.offscreen ? "offscreen" : "in a window",
                     static_cast<double>(Engine::Time::time()), host.firstPresentSeconds() * 1000.0, Also(run).c_str());
         return run.stalled() ? 1 : 0;
+    } catch (const Engine::HostOpenError& e) {
+        // The engine says what failed; the program says which of its options still run.
+        const char* hint = e.remedy == Engine::HostOpenError::Remedy::NoRendering
+                               ? "; use --headless to run without rendering"
+                               : "; use --offscreen to render without a display or --headless to run without rendering";
+        return Fail(e.what() + std::string(hint));
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

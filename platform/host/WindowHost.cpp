@@ -96,13 +96,12 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engin
     Input::Reset();
     Application::ResetQuit();
 
-    const char* noDisplay = "; use --offscreen to render without a display or --headless to run without rendering";
     const char* driverWanted = std::getenv("SDL_VIDEODRIVER");
     if (m_Options.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     } else if (!driverWanted && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         // Asking SDL would only find its invisible drivers (and let display libraries print noise).
-        throw std::runtime_error(std::string("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)") + noDisplay);
+        throw HostOpenError("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)", HostOpenError::Remedy::NoDisplayNeeded);
     } else if (!driverWanted) {
         // Only the display systems that are there, so a failing one cannot fall through to the
         // invisible drivers or let its library print noise.
@@ -111,15 +110,15 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engin
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const std::string why = SDL_GetError();
-        throw std::runtime_error(m_Options.offscreen ? "cannot start offscreen rendering (" + why + "); use --headless to run without rendering"
-                                                     : "cannot open a window (" + why + ")" + noDisplay);
+        if (m_Options.offscreen) throw HostOpenError("cannot start offscreen rendering (" + why + ")", HostOpenError::Remedy::NoRendering);
+        throw HostOpenError("cannot open a window (" + why + ")", HostOpenError::Remedy::NoDisplayNeeded);
     }
     // A window that nobody can see is not a window: only offscreen runs (or an explicit
     // SDL_VIDEODRIVER, as CI sets) may end up on SDL's invisible drivers.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!m_Options.offscreen && !driverWanted && (driver == "offscreen" || driver == "dummy")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw std::runtime_error("cannot open a window: no display" + std::string(noDisplay));
+        throw HostOpenError("cannot open a window: no display", HostOpenError::Remedy::NoDisplayNeeded);
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -138,8 +137,7 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engin
         const std::string why = SDL_GetError();
         if (m->window) SDL_DestroyWindow(m->window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw std::runtime_error("cannot create an OpenGL 3.3 window (" + why +
-                                 "); use --offscreen to render without a display or --headless to run without rendering");
+        throw HostOpenError("cannot create an OpenGL 3.3 window (" + why + ")", HostOpenError::Remedy::NoDisplayNeeded);
     }
     SDL_GL_MakeCurrent(m->window, m->context);
     // A window with no frame cap waits for the display; one with a cap paces itself.

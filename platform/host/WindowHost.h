@@ -10,10 +10,23 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace Engine {
+
+// Why a window host could not open, in words for the user that name no program option; `remedy`
+// says which way of running could still work, so the program can point to its own options.
+class HostOpenError : public std::runtime_error {
+public:
+    enum class Remedy {
+        NoDisplayNeeded,   // rendering without a display (offscreen) or without rendering (headless)
+        NoRendering,       // only running without rendering (headless)
+    };
+    HostOpenError(const std::string& message, Remedy remedy) : std::runtime_error(message), remedy(remedy) {}
+    Remedy remedy;
+};
 
 class WindowHost {
 public:
@@ -31,8 +44,8 @@ public:
         std::vector<const Module*> modules;     // modules above the engine (framework, game), started after its own
     };
 
-    // Opens the window and GL context and makes the GL backend current. Throws std::runtime_error
-    // with a one-line message for the user if there is no display or no usable GL.
+    // Opens the window and GL context and makes the GL backend current. Throws HostOpenError with a
+    // one-line message for the user if there is no display or no usable GL.
     explicit WindowHost(Options options);
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
