@@ -221,21 +221,26 @@ private:
 
     // Downloads every URL into the cache (or finds it there); m_Downloaded tells whether all came.
     Coroutine DownloadAll(std::vector<std::string> urls) {
-        // Shared with the callbacks, which may outlive this step if the showcase goes first.
-        auto finished = std::make_shared<size_t>(0);
-        auto failed = std::make_shared<bool>(false);
+        // Counted where the callbacks can reach it even if the showcase goes before they come.
+        m_Downloads = std::make_shared<Downloads>();
         for (const std::string& url : urls)
-            DownloadSystem::Download(url, [finished, failed, url](const std::shared_ptr<WebRequest>& r) {
-                ++*finished;
+            DownloadSystem::Download(url, [downloads = m_Downloads, url](const std::shared_ptr<WebRequest>& r) {
+                ++downloads->finished;
                 if (r->error().empty()) return;
                 Debug::LogError("showcase: can't download " + url + ": " + r->error());
-                *failed = true;
+                downloads->failed = true;
             }, kVersion);
-        const size_t count = urls.size();
-        co_await WaitUntil([finished, count] { return *finished == count; });
-        m_Downloaded = !*failed;
+        m_Expected = urls.size();
+        co_await WaitUntil([this] { return m_Downloads->finished == m_Expected; });
+        m_Downloaded = !m_Downloads->failed;
     }
 
+    struct Downloads {
+        size_t finished = 0;
+        bool failed = false;
+    };
+    std::shared_ptr<Downloads> m_Downloads;
+    size_t m_Expected = 0;
     bool m_Downloaded = false;
 };
 

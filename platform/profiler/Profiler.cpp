@@ -8,6 +8,10 @@
 #include "platform/core/Time.h"
 
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtimes' allocator interface (GCC ships the runtime but not this header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -231,8 +235,13 @@ uint64_t Profiler::GetTotalAllocatedMemory() {
     // (mallinfo2) can take a millisecond on a fragmented heap, so it only stands in where
     // nothing counts (sanitizer builds).
     if (HeapCount::counting()) return HeapCount::bytesInUse();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers allocate from their own heap, which malloc's statistics never see.
+    return static_cast<uint64_t>(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 info = mallinfo2();
     return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
+#endif
 }
 
 uint64_t Profiler::allocationCount() { return Allocations(); }

@@ -1,21 +1,19 @@
 // The demo scene (--demo) as the offscreen program draws it: the screenshot exists, has the portrait size,
 // and shows sky above, water below and the red bar.
+#include "tests/e2e/ProgramRun.h"
+
 #include <stb_image.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
 
 TEST(DemoRender, OffscreenScreenshotShowsSkyWaterAndTheRedBar) {
-    const std::string path = (std::filesystem::temp_directory_path() / "bh_demo_render_test.png").string();
-    std::filesystem::remove(path);
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BH_BRIDGEHERD +
-                                " --demo --offscreen --frames 30 --screenshot " + path + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    Testing::ProgramRun run;   // a folder of its own: parallel runs neither share nor remove each other's files
+    const std::string path = run.File("demo.png");
+    ASSERT_EQ(run.Run("--demo --offscreen --frames 30 --screenshot " + path), 0) << run.output;
     int w = 0, h = 0, n = 0;
     unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &n, 4);
     ASSERT_NE(rgba, nullptr);
@@ -35,7 +33,6 @@ TEST(DemoRender, OffscreenScreenshotShowsSkyWaterAndTheRedBar) {
     EXPECT_GT(water, samples / 4) << "water over much of the lower part";
     EXPECT_GT(red, 50) << "the turning bar";
     stbi_image_free(rgba);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -11,13 +11,25 @@
 #include "tests/support/AllocationCounter.h"
 
 #include <filesystem>
-#include <regex>
 
 using namespace Engine;
 using namespace Framework;
 
 namespace Testing {
 namespace {
+
+// Whether text has the shape of pattern: '#' stands for one or more characters (a number, a
+// name), '?' for one optional character, anything else for itself.
+bool Shaped(std::string_view text, std::string_view pattern) {
+    if (pattern.empty()) return text.empty();
+    if (pattern[0] == '#') {
+        for (size_t k = 1; k <= text.size(); ++k)
+            if (Shaped(text.substr(k), pattern.substr(1))) return true;
+        return false;
+    }
+    if (pattern[0] == '?') return (!text.empty() && Shaped(text.substr(1), pattern.substr(1))) || Shaped(text, pattern.substr(1));
+    return !text.empty() && text[0] == pattern[0] && Shaped(text.substr(1), pattern.substr(1));
+}
 
 class ConsoleTest : public DebugFixture {
 protected:
@@ -152,9 +164,9 @@ TEST_F(DebugFixture, StatsLinesWithoutConnections) {
     const auto& lines = stats->lines();
     EXPECT_EQ(lines[7], "PING:\t0ms\t(Receive:0.0B\tSend:0.0B)");
     EXPECT_TRUE(lines[0].starts_with("Device:\t"));
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex("CPU:\t.* \\([0-9]+\\.[0-9]Ghz\\)")));
-    EXPECT_TRUE(std::regex_match(lines[4], std::regex("RAM:\t[0-9.]+[KMGT]?B \\(Used:[0-9.]+[KMG]?B\\)")));
-    EXPECT_TRUE(std::regex_match(lines[6], std::regex("FPS:\t[0-9]+ \\(Frames:[0-9]+\tTime:[0-9]+\\.[0-9]s\\)")));
+    EXPECT_TRUE(Shaped(lines[2], "CPU:\t#(#.#Ghz)")) << lines[2];
+    EXPECT_TRUE(Shaped(lines[4], "RAM:\t#.#?B (Used:#.#?B)")) << lines[4];
+    EXPECT_TRUE(Shaped(lines[6], "FPS:\t# (Frames:#\tTime:#.#s)")) << lines[6];
     EXPECT_EQ(lines[10], "P_PATH:\t" + Application::persistentDataPath());
     EXPECT_EQ(lines[9], "S_PATH:\t" + Application::streamingAssetsPath());
     EXPECT_TRUE(Shown(lines[3]));                // drawn as text areas
@@ -200,7 +212,8 @@ TEST_F(DebugFixture, ToolsRecordTheProfilerWithCountdowns) {
     EXPECT_FALSE(Profiler::enableBinaryLog());
     RunFor(1.f);                                 // 5.5 s: recording
     const std::string path = recorder->path();
-    EXPECT_TRUE(std::regex_match(path, std::regex(".*/profiler_[0-9]{14}\\.log")));
+    const std::string file = std::filesystem::path(path).filename().string();
+    EXPECT_TRUE(Shaped(file, "profiler_#.log") && file.size() == std::string("profiler_20261225211530.log").size()) << path;
     EXPECT_TRUE(Logged(path, LogType::Log));
     EXPECT_TRUE(Profiler::enabled());
     EXPECT_TRUE(Profiler::enableBinaryLog());

@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ protected:
         Debug::SetConsoleEnabled(false);
         m_SavedData = Application::dataPath();
         m_SavedPrefs = Application::persistentDataPath();
-        m_Prefs = std::filesystem::temp_directory_path() / "bh-screens-render";
+        // Each test process its own folder: tests run in parallel and each removes its folder at the end.
+        std::random_device rd;
+        m_Prefs = std::filesystem::temp_directory_path() / ("bh-screens-render-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(m_Prefs);
         Application::SetPersistentDataPath(m_Prefs.string());
         Application::SetDataPath(std::string(BH_SOURCE_DIR) + "/assets");

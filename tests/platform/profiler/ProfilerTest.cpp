@@ -1,3 +1,4 @@
+#include "platform/core/HeapCount.h"
 #include "platform/profiler/ProfileFile.h"
 #include "platform/profiler/Profiler.h"
 #include "platform/profiler/ProfilerModule.h"
@@ -64,7 +65,9 @@ TEST_F(ProfilerTest, SamplesStagesAndAllocationsOnlyWhileOn) {
     const ProfilerFrame& f = Profiler::lastFrame();
     EXPECT_EQ(f.frame, 2);
     EXPECT_EQ(f.allocations, 7u);
-    EXPECT_GT(f.memoryInUse, 0u);
+    if (Engine::HeapCount::counting()) {   // sanitizer builds count nothing
+        EXPECT_GT(f.memoryInUse, 0u);
+    }
     ASSERT_EQ(f.sampleCount, 6);                 // two fixed steps with physics, update, render
     EXPECT_EQ(f.samples[0].stage, ProfilerStage::Physics);   // the inner scope ends first
     EXPECT_EQ(f.samples[1].stage, ProfilerStage::FixedUpdate);

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
+#include <unistd.h>
 
 using namespace Engine;
 
@@ -249,7 +250,8 @@ TEST_F(GLRenderTest, EveryKindOfDrawTogetherRaisesNoGLError) {
 TEST_F(GLRenderTest, ScreenshotIsAPngOfTheLastFrame) {
     Cube({0, 0, 4}, Material::Create(Color::Green(), Shading::Unlit));
     Frame();
-    const std::string path = (std::filesystem::temp_directory_path() / "bh_render_test_shot.png").string();
+    // A name of this process's own: another build's suite may run the same test at the same time.
+    const std::string path = (std::filesystem::temp_directory_path() / ("bh_render_test_shot_" + std::to_string(::getpid()) + ".png")).string();
     Graphics::SaveScreenshot(path);
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
