@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace Engine {
@@ -18,6 +19,7 @@ struct AppState {
     std::string dataPath;
     int width = 540, height = 960, sleepTimeout = Screen::SystemSetting;
     Application::Identity identity{"Engine Player", "org.engine.player"};
+    std::optional<std::string> identifierText, productNameText;
 };
 AppState& S() {
     static AppState s;
@@ -41,10 +43,22 @@ std::string DefaultDataPath() {
 }  // namespace
 
 void Application::SetIdentity(Identity identity) {
-    S().identity = std::move(identity);
+    AppState& s = S();
+    s.identity = identity;
+    s.identifierText.reset();
+    s.productNameText.reset();
 }
-const std::string& Application::identifier() { return S().identity.identifier; }
-const std::string& Application::productName() { return S().identity.productName; }
+// Made on first use, as a program asks for them.
+const std::string& Application::identifier() {
+    AppState& s = S();
+    if (!s.identifierText) s.identifierText.emplace(s.identity.identifier);
+    return *s.identifierText;
+}
+const std::string& Application::productName() {
+    AppState& s = S();
+    if (!s.productNameText) s.productNameText.emplace(s.identity.productName);
+    return *s.productNameText;
+}
 const std::string& Application::version() { static const std::string v = "1.0.0"; return v; }
 RuntimePlatform Application::platform() { return RuntimePlatform::LinuxPlayer; }
 bool Application::isMobilePlatform() { return false; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -13,8 +14,8 @@ public:
     // The program's name and identifier, handed in by the program at start (before the persistent
     // folder is first asked for, which the identifier names); an engine default until then.
     struct Identity {
-        std::string productName;
-        std::string identifier;   // reverse domain, e.g. "org.example.game"
+        std::string_view productName;   // texts that outlive the program's run (literals)
+        std::string_view identifier;    // reverse domain, e.g. "org.example.game"
     };
     static void SetIdentity(Identity identity);
     static const std::string& identifier();
