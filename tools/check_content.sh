@@ -8,4 +8,5 @@ trap 'rm -rf "$work"' EXIT
 cp -R "$root/assets" "$work/assets"
 python3 "$root/tools/content/make_content.py" "$work/assets" > /dev/null
 python3 "$root/tools/ui/ui_templates.py" "$work/assets" > /dev/null
+python3 "$root/tools/ui/showcase_templates.py" "$work/assets" > /dev/null
 diff -r "$root/assets" "$work/assets"

@@ -7,7 +7,8 @@
   bundles/content/ui/info.json    the panel opened from an asset bundle (ui/info.bundle): a note
                                   and the button that sets off an effect with a click
 
-Run from anywhere: python3 tools/ui/showcase_templates.py. The output is committed with this script.
+Usage: python3 tools/ui/showcase_templates.py [ASSETS]   (default: the repository's assets/)
+The output is committed with this script.
 """
 
 import pathlib
@@ -38,7 +39,7 @@ def hud():
 
 def entry():
     return ui.node("entry", ui.rect((0, 0), (230, 56), TOP, pivot=(0.5, 1)), [ui.image(ui.INK + "B0", raycast=False), ui.rounded(14)], [
-        ui.label("text", "level", 19, box=(210, 50), align=ui.MIDDLE_LEFT),
+        ui.label("text", "level", 16, box=(210, 50), align=ui.MIDDLE_LEFT),
     ])
 
 
@@ -50,11 +51,16 @@ def info():
     ])
 
 
-def main():
+def main(argv):
+    if len(argv) > 2 or (len(argv) == 2 and argv[1] in ("-h", "--help")):
+        print(__doc__)
+        return 0 if len(argv) == 2 else 2
+    if len(argv) == 2:
+        ui.ASSETS = pathlib.Path(argv[1]).resolve()
     ui.write("resources/showcase/hud.json", hud())
     ui.write("resources/showcase/entry.json", entry())
     ui.write("bundles/content/ui/info.json", info())
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv))
