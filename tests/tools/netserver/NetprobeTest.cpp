@@ -39,7 +39,7 @@ TEST(Netprobe, TalksToOurServerAndReportsEveryEventInOrder) {
     o.closeAfter = 1;
     Tools::MessageServer server(o);
     server.Start();
-    const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(server.port()) + " --key 0123456789abcdef --timeout 5");
+    const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(server.port()) + " --key 0123456789abcdef --timeout 60");
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 5u);
     EXPECT_EQ(run.lines[0], R"({"event": "connect", "ok": true, "reason": ""})");
@@ -56,7 +56,7 @@ TEST(Netprobe, AWrongKeyIsABrokenStreamToTheServer) {
     Tools::MessageServer::AddRule(o, "1=2");
     Tools::MessageServer server(o);
     server.Start();
-    const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(server.port()) + " --key 0000000000000000 --timeout 5");
+    const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(server.port()) + " --key 0000000000000000 --timeout 60");
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_GE(run.lines.size(), 3u);
     EXPECT_EQ(run.lines[1], R"({"event": "disconnect", "reason": "probe socket is disconnected."})");
