@@ -49,7 +49,14 @@ std::string Also(const App::GameRun& run) {
 
 }  // namespace
 
+namespace {
+// Who the program is: its window title and ad card name, and the identifier its persistent folder,
+// package name and store links carry.
+const Engine::Application::Identity kIdentity{"Bridge Herd", "com.mirabo.bridgeherd"};
+}  // namespace
+
 int main(int argc, char** argv) {
+    Engine::Application::SetIdentity(kIdentity);
     App::CommandLine options;
     try {
         options = App::CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));

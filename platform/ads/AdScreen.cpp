@@ -147,7 +147,7 @@ void BuildCard(Transform* root) {
     Image* panel = Box(content, "creative", {0.f, -20.f}, {460.f, 660.f}, Color::White(), 28);
     Pressable(panel, s.onCardClick)->colors.pressedColor = Color(0.92f, 0.93f, 0.95f, 1.f);
     Picture(panel->transform());
-    Label(panel->transform(), "title", "Bridge Herd", {0.f, -60.f}, {420.f, 56.f}, 42, kInk);
+    Label(panel->transform(), "title", Application::productName(), {0.f, -60.f}, {420.f, 56.f}, 42, kInk);
     Label(panel->transform(), "subtitle", "Build the bridge, save the herd!", {0.f, -108.f}, {420.f, 36.f}, 22, kGrey);
     s.placementText = Label(panel->transform(), "placement", "", {0.f, -146.f}, {420.f, 28.f}, 17, kGrey);
     Image* cta = Box(panel->transform(), "cta", {0.f, -240.f}, {300.f, 80.f}, kBlue, 40);
@@ -193,7 +193,7 @@ void BuildBanner(Transform* root) {
     b.sun = Box(b.icon.Get(), "sun", none, none, kSun, -1)->rectTransform();
     b.platform = Box(b.icon.Get(), "platform", none, none, kSand, 1)->rectTransform();
     // One line each: a text too long for the room left beside the icon and the button is cut.
-    b.titleLabel = Label(rt, "title", "Bridge Herd", none, none, 1, kInk, TextAnchor::MiddleLeft);
+    b.titleLabel = Label(rt, "title", Application::productName(), none, none, 1, kInk, TextAnchor::MiddleLeft);
     b.taglineLabel = Label(rt, "tagline", "Save the herd! \xC2\xB7 free", none, none, 1, kGrey, TextAnchor::MiddleLeft);
     for (Text* t : {b.titleLabel.Get(), b.taglineLabel.Get()}) t->SetHorizontalOverflow(HorizontalWrapMode::Ellipsis);
     b.title = b.titleLabel->rectTransform();

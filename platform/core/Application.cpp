@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace Engine {
@@ -17,6 +18,8 @@ struct AppState {
     std::string persistentMade;   // the folder as last created
     std::string dataPath;
     int width = 540, height = 960, sleepTimeout = Screen::SystemSetting;
+    Application::Identity identity{"Engine Player", "org.engine.player"};
+    std::optional<std::string> identifierText, productNameText;
 };
 AppState& S() {
     static AppState s;
@@ -39,8 +42,23 @@ std::string DefaultDataPath() {
 }
 }  // namespace
 
-const std::string& Application::identifier() { static const std::string id = "com.mirabo.bridgeherd"; return id; }
-const std::string& Application::productName() { static const std::string n = "Bridge Herd"; return n; }
+void Application::SetIdentity(Identity identity) {
+    AppState& s = S();
+    s.identity = identity;
+    s.identifierText.reset();
+    s.productNameText.reset();
+}
+// Made on first use, as a program asks for them.
+const std::string& Application::identifier() {
+    AppState& s = S();
+    if (!s.identifierText) s.identifierText.emplace(s.identity.identifier);
+    return *s.identifierText;
+}
+const std::string& Application::productName() {
+    AppState& s = S();
+    if (!s.productNameText) s.productNameText.emplace(s.identity.productName);
+    return *s.productNameText;
+}
 const std::string& Application::version() { static const std::string v = "1.0.0"; return v; }
 RuntimePlatform Application::platform() { return RuntimePlatform::LinuxPlayer; }
 bool Application::isMobilePlatform() { return false; }

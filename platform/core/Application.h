@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -10,7 +11,14 @@ enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
 class Application {
 public:
     // --- Identity --------------------------------------------------------------------------
-    static const std::string& identifier();    // "com.mirabo.bridgeherd"
+    // The program's name and identifier, handed in by the program at start (before the persistent
+    // folder is first asked for, which the identifier names); an engine default until then.
+    struct Identity {
+        std::string_view productName;   // texts that outlive the program's run (literals)
+        std::string_view identifier;    // reverse domain, e.g. "org.example.game"
+    };
+    static void SetIdentity(Identity identity);
+    static const std::string& identifier();
     static const std::string& productName();
     static const std::string& version();
     static RuntimePlatform platform();

@@ -130,7 +130,7 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engin
     if (m_Options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (m_Options.fullscreen && !m_Options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (m_Options.offscreen) flags |= SDL_WINDOW_HIDDEN;
-    m->window = SDL_CreateWindow(m_Options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    m->window = SDL_CreateWindow((m_Options.title.empty() ? Application::productName() : m_Options.title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  m_Options.width, m_Options.height, flags);
     if (m->window) m->context = SDL_GL_CreateContext(m->window);
     if (!m->window || !m->context) {

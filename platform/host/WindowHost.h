@@ -36,7 +36,7 @@ public:
         bool fullscreen = false;
         bool offscreen = false;                 // no visible window; needs no display
         bool resizable = true;
-        std::string title = "Bridge Herd";
+        std::string title;                      // empty: Application::productName()
         std::optional<float> fixedDeltaTime;    // game clock step per frame; unset: real time
         int msaaSamples = -1;                   // anti-aliasing of the scene target; -1: as suits the GPU
         bool resetWorld = true;                 // start from an empty world (and leave one behind)
