@@ -180,6 +180,8 @@ void NetworkServer::DisconnectSession(uint64_t session, std::string reason, bool
 
 void NetworkServer::OnUpdate() {
     if (!isConnected() || (m_Connection && m_Connection->isConnected())) return;
+    // A link that ended by itself is reported by its own handler, with the reason it ended for.
+    if (m_Connection && m_Connection->hasEnded()) return;
     if (m_Connection) m_Connection->Close();
     DisconnectSession(session(), m_ExceptionMessage, false, true);
 }

@@ -165,6 +165,7 @@ void TcpConnection::WriteNext() {
 
 void TcpConnection::Fail(Cause cause, std::error_code ec) {
     if (m_Closed.exchange(true)) return;
+    m_Ended.store(true, std::memory_order_release);
     m_Connected.store(false, std::memory_order_release);
     CloseSocket();
     m->handlers.onClosed(cause, ec);

@@ -51,6 +51,9 @@ public:
     // --- State (any thread) ----------------------------------------------------------------
     bool isConnected() const { return m_Connected.load(std::memory_order_acquire); }   // connected, not closed
     bool isClosed() const { return m_Closed.load(std::memory_order_acquire); }
+    // The link ended by itself: true before isConnected turns false, so whoever sees the link
+    // gone knows that onClosed reports it.
+    bool hasEnded() const { return m_Ended.load(std::memory_order_acquire); }
     // Standard text notation and ports of both ends; empty and 0 until connected.
     std::string localHost() const;
     std::string remoteHost() const;
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<Impl> m;
     std::atomic<bool> m_Connected{false};
     std::atomic<bool> m_Closed{false};
+    std::atomic<bool> m_Ended{false};
     std::atomic<uint64_t> m_Queued{0};
 };
 

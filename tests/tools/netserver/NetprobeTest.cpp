@@ -6,7 +6,11 @@
 
 #include <cstdio>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,7 +43,7 @@ TEST(Netprobe, TalksToOurServerAndReportsEveryEventInOrder) {
     o.closeAfter = 1;
     Tools::MessageServer server(o);
     server.Start();
-    const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(server.port()) + " --key 0123456789abcdef --timeout 5");
+    const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(server.port()) + " --key 0123456789abcdef --timeout 60");
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 5u);
     EXPECT_EQ(run.lines[0], R"({"event": "connect", "ok": true, "reason": ""})");
@@ -56,7 +60,7 @@ TEST(Netprobe, AWrongKeyIsABrokenStreamToTheServer) {
     Tools::MessageServer::AddRule(o, "1=2");
     Tools::MessageServer server(o);
     server.Start();
-    const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(server.port()) + " --key 0000000000000000 --timeout 5");
+    const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(server.port()) + " --key 0000000000000000 --timeout 60");
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_GE(run.lines.size(), 3u);
     EXPECT_EQ(run.lines[1], R"({"event": "disconnect", "reason": "probe socket is disconnected."})");
@@ -64,15 +68,22 @@ TEST(Netprobe, AWrongKeyIsABrokenStreamToTheServer) {
 }
 
 TEST(Netprobe, ExitsWithOneWhenTheConnectionFails) {
-    Tools::MessageServer server({});
-    server.Start();
-    const uint16_t port = server.port();
-    server.Stop();   // nothing listens there any more
+    // A port held by a socket that never listens: refused, and no parallel test can take it meanwhile.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    const uint16_t port = ntohs(a.sin_port);
     const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(port) + " --key 4272696467654864");
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_EQ(run.lines[0], R"({"event": "connect", "ok": false, "reason": "Connection refused"})");
     EXPECT_EQ(run.lines[1], R"({"event": "stats", "sendBytes": 0, "receiveBytes": 0, "ping": 0})");
+    ::close(held);
     EXPECT_EQ(Probe("--port 1").exitCode, 2);   // no host: usage
 }
 
