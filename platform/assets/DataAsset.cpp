@@ -2,20 +2,13 @@
 #include "platform/assets/FieldJson.h"
 #include "platform/assets/ResourceLoading.h"
 #include "platform/assets/Resources.h"
-
-#include <deque>
-#include <unordered_map>
+#include "platform/core/TypeRegistry.h"
 
 namespace Engine {
 
 namespace {
-struct RegistryState {
-    std::deque<DataAssetType> types;   // stable addresses
-    std::unordered_map<std::string, DataAssetType*> byName;
-    std::unordered_map<std::type_index, DataAssetType*> byType;
-};
-RegistryState& S() {
-    static RegistryState s;
+TypeRegistry<DataAssetType>& S() {
+    static TypeRegistry<DataAssetType> s;
     return s;
 }
 
@@ -48,30 +41,11 @@ const DataAssetField* DataAssetType::FindField(std::string_view field) const {
 }
 
 DataAssetType& DataAssetRegistry::Add(std::string name, std::type_index type, std::function<std::shared_ptr<DataAsset>()> create) {
-    RegistryState& s = S();
-    if (auto it = s.byType.find(type); it != s.byType.end()) {   // registered twice: the later wins
-        it->second->create = std::move(create);
-        it->second->fields.clear();
-        return *it->second;
-    }
-    DataAssetType& t = s.types.emplace_back();
-    t.name = std::move(name);
-    t.type = type;
-    t.create = std::move(create);
-    s.byName[t.name] = &t;
-    s.byType.emplace(type, &t);
-    return t;
+    return S().Add(std::move(name), type, std::move(create));
 }
 
-const DataAssetType* DataAssetRegistry::Find(std::string_view name) {
-    auto it = S().byName.find(std::string(name));
-    return it == S().byName.end() ? nullptr : it->second;
-}
-
-const DataAssetType* DataAssetRegistry::Find(std::type_index type) {
-    auto it = S().byType.find(type);
-    return it == S().byType.end() ? nullptr : it->second;
-}
+const DataAssetType* DataAssetRegistry::Find(std::string_view name) { return S().Find(name); }
+const DataAssetType* DataAssetRegistry::Find(std::type_index type) { return S().Find(type); }
 
 std::shared_ptr<DataAsset> DataAsset::Read(const JsonReader& doc) {
     doc.OnlyKeys({"type", "name", "fields"});

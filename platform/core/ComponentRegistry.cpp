@@ -1,52 +1,26 @@
 #include "platform/core/ComponentRegistry.h"
 
-#include <deque>
-#include <unordered_map>
+#include "platform/core/TypeRegistry.h"
 
 namespace Engine {
 
 namespace {
-struct RegistryState {
-    std::deque<ComponentType> types;   // stable addresses
-    std::unordered_map<std::string, ComponentType*> byName;
-    std::unordered_map<std::type_index, ComponentType*> byType;
-};
-RegistryState& S() {
-    static RegistryState s;
+TypeRegistry<ComponentType>& S() {
+    static TypeRegistry<ComponentType> s;
     return s;
 }
 }  // namespace
 
 ComponentType& ComponentRegistry::Add(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create) {
-    RegistryState& s = S();
-    if (auto it = s.byType.find(type); it != s.byType.end()) {   // registered twice: the later wins
-        ComponentType& existing = *it->second;
-        existing.create = std::move(create);
-        existing.fields.clear();
-        return existing;
-    }
-    ComponentType& t = s.types.emplace_back();
-    t.name = std::move(name);
-    t.type = type;
-    t.create = std::move(create);
-    s.byName[t.name] = &t;
-    s.byType.emplace(type, &t);
-    return t;
+    return S().Add(std::move(name), type, std::move(create));
 }
 
-const ComponentType* ComponentRegistry::Find(std::string_view name) {
-    auto it = S().byName.find(std::string(name));
-    return it == S().byName.end() ? nullptr : it->second;
-}
-
-const ComponentType* ComponentRegistry::Find(std::type_index type) {
-    auto it = S().byType.find(type);
-    return it == S().byType.end() ? nullptr : it->second;
-}
+const ComponentType* ComponentRegistry::Find(std::string_view name) { return S().Find(name); }
+const ComponentType* ComponentRegistry::Find(std::type_index type) { return S().Find(type); }
 
 std::vector<const ComponentType*> ComponentRegistry::All() {
     std::vector<const ComponentType*> all;
-    for (const auto& t : S().types) all.push_back(&t);
+    for (const auto& t : S().entries()) all.push_back(&t);
     return all;
 }
 
