@@ -1,27 +1,7 @@
 #include "framework/core/MonoSingleton.h"
 #include "framework/core/Core.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-
 namespace Framework::detail {
-
-std::string ShortTypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    const std::string full = status == 0 && demangled ? demangled.get() : type.name();
-    // The part after the last "::" outside template arguments: namespaces go, arguments stay.
-    size_t start = 0;
-    int depth = 0;
-    for (size_t i = 0; i + 1 < full.size(); ++i) {
-        if (full[i] == '<') ++depth;
-        else if (full[i] == '>') --depth;
-        else if (depth == 0 && full[i] == ':' && full[i + 1] == ':') start = i + 2;
-    }
-    return full.substr(start);
-}
 
 void AttachToCore(Engine::Transform* transform) {
     transform->SetParent(Core::instance()->transform(), false);

@@ -8,6 +8,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/TypeName.h"
 
 #include <string>
 #include <type_traits>
@@ -18,7 +19,6 @@ namespace Framework {
 class Core;
 
 namespace detail {
-std::string ShortTypeName(const std::type_info& type);   // "Game::GameManager" -> "GameManager"
 void AttachToCore(Engine::Transform* transform);         // parent under Core's object, local values kept
 }  // namespace detail
 
@@ -58,7 +58,7 @@ T* MonoSingleton<T>::instance() {
 
 template <class T>
 void MonoSingleton<T>::Awake() {
-    static const std::string name = detail::ShortTypeName(typeid(T));
+    static const std::string name = Engine::ShortTypeName(typeid(T));
     gameObject()->SetName(name);
     if constexpr (!std::is_same_v<T, Core>) detail::AttachToCore(transform());
 }

@@ -13,8 +13,6 @@ namespace Framework {
 
 using namespace Engine;
 
-std::string UIPanel::ShortTypeName(const std::type_info& type) { return detail::ShortTypeName(type); }
-
 RectTransform* UIPanel::transform() const {
     GameObject* go = gameObject();
     return go ? dynamic_cast<RectTransform*>(go->transform()) : nullptr;

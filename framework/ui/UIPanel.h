@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeName.h"
 #include "platform/ui/RectTransform.h"
 
 #include <functional>
@@ -128,10 +129,9 @@ private:
         return find(*child->gameObject());
     }
     template <class C> static std::string_view Short() {
-        static const std::string name = ShortTypeName(typeid(C));
+        static const std::string name = Engine::ShortTypeName(typeid(C));
         return name;
     }
-    static std::string ShortTypeName(const std::type_info& type);
 
     Engine::Ref<Engine::GameObject> m_GameObject;
     std::string m_BundleName;

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/DenseList.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Module.h"
 #include "platform/core/Log.h"
@@ -21,7 +22,7 @@ constexpr int kFirstChannels = 16;
 
 struct State {
     AudioBackend backend = AudioBackend::Null;
-    std::vector<AudioSource*> audible;            // dense; AudioSource::m_ListIndex is the slot
+    DenseList<AudioSource> audible;               // AudioSource::m_ListIndex is the slot
     std::vector<AudioSource*> channelOwner;       // one per mixer channel allocated; null when free
     int channelsInUse = 0;
     bool told = false;                            // the fall-back to the null backend was logged
@@ -32,14 +33,14 @@ State& S() {
 }
 
 void Tick() {
-    auto& list = S().audible;
+    const auto& list = S().audible.items();
     // Ticking may stop a source, which takes it out of the list: walk from the back.
     for (size_t i = list.size(); i-- > 0;)
         if (i < list.size()) list[i]->Tick();
 }
 
 void StopEverything() {
-    auto list = S().audible;   // copy: stopping edits the list
+    auto list = S().audible.items();   // copy: stopping edits the list
     for (AudioSource* s : list) s->Stop();
 }
 
@@ -112,22 +113,8 @@ int AudioSystem::playingCount() { return static_cast<int>(S().audible.size()); }
 int AudioSystem::channelsInUse() { return S().channelsInUse; }
 double AudioSystem::clock() { return Time::realtimeSinceStartup(); }
 
-void AudioSystem::Started(AudioSource* source) {
-    auto& list = S().audible;
-    if (source->m_ListIndex >= 0) return;
-    source->m_ListIndex = static_cast<int>(list.size());
-    list.push_back(source);
-}
-
-void AudioSystem::Stopped(AudioSource* source) {
-    auto& list = S().audible;
-    const int i = source->m_ListIndex;
-    if (i < 0 || static_cast<size_t>(i) >= list.size() || list[static_cast<size_t>(i)] != source) return;
-    list[static_cast<size_t>(i)] = list.back();
-    list[static_cast<size_t>(i)]->m_ListIndex = i;
-    list.pop_back();
-    source->m_ListIndex = -1;
-}
+void AudioSystem::Started(AudioSource* source) { S().audible.Add(source, source->m_ListIndex); }
+void AudioSystem::Stopped(AudioSource* source) { S().audible.Remove(source->m_ListIndex); }
 
 int AudioSystem::AcquireChannel(AudioSource* source) {
     State& s = S();

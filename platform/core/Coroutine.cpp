@@ -1,7 +1,6 @@
 #include "platform/core/Coroutine.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Guarded.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 #include <algorithm>
@@ -150,13 +149,7 @@ void ResumePass(bool endOfFrame) {
 }  // namespace
 
 void Coroutine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogException(std::string_view("unknown exception in a coroutine"));
-    }
+    Guarded([] { throw; }, "unknown exception in a coroutine");
 }
 
 Coroutine& Coroutine::operator=(Coroutine&& o) noexcept {

@@ -76,13 +76,7 @@ void CallBehaviours() {
         if (!(list[i].calls & Call)) continue;
         Behaviour* b = list[i].behaviour;
         if (!b || !b->started() || !b->isActiveAndEnabled()) continue;
-        try {
-            (b->*Method)();
-        } catch (const std::exception& e) {
-            Debug::LogException(e);
-        } catch (...) {
-            Debug::LogException(std::string_view("unknown exception"));
-        }
+        Guarded([b] { (b->*Method)(); });
     }
 }
 

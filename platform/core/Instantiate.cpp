@@ -1,9 +1,8 @@
 #include "platform/core/Instantiate.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeName.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
 #include <unordered_map>
 
 namespace Engine {
@@ -19,16 +18,6 @@ struct CopiedComponent {
     Component* copy;
     const ComponentType* type;
 };
-
-// The class's own name, without namespaces, for messages.
-std::string ClassName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    if (const size_t colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
-    return name;
-}
 
 void Remap(FieldValue& v, const RemapTable& remap) {
     if (v.Is<ObjectId>()) {
@@ -67,7 +56,7 @@ public:
             const Component* c = source->components()[i].get();
             const ComponentType* type = ComponentRegistry::Of(*c);
             if (!type || !type->create) {
-                Debug::LogError("Instantiate: component " + ClassName(typeid(*c)) + " of \"" + source->name() +
+                Debug::LogError("Instantiate: component " + ShortTypeName(typeid(*c)) + " of \"" + source->name() +
                                 "\" is not registered and is left out of the copy.");
                 continue;
             }

@@ -227,9 +227,9 @@ void PhysicsWorld::SyncBody(BodyProxy& b) {
 }
 
 void PhysicsWorld::Sync() {
-    for (BodyProxy* b : m_Bodies) SyncBody(*b);
-    for (ColliderProxy* c : m_Colliders) SyncCollider(*c);
-    for (BodyProxy* b : m_Bodies) UpdateMass(*b);
+    for (BodyProxy* b : m_Bodies.items()) SyncBody(*b);
+    for (ColliderProxy* c : m_Colliders.items()) SyncCollider(*c);
+    for (BodyProxy* b : m_Bodies.items()) UpdateMass(*b);
 }
 
 }  // namespace Engine::detail

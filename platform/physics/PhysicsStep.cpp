@@ -15,7 +15,7 @@ constexpr btScalar kSolidTouch = 0.01f;
 }  // namespace
 
 void PhysicsWorld::PreStep(float dt) {
-    for (BodyProxy* b : m_Bodies) {
+    for (BodyProxy* b : m_Bodies.items()) {
         const Rigidbody* rb = b->rigidbody;
         btRigidBody* body = b->body.get();
         b->velocityBefore = Gl(body->getLinearVelocity());
@@ -30,7 +30,7 @@ void PhysicsWorld::PreStep(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (BodyProxy* b : m_Bodies) {
+    for (BodyProxy* b : m_Bodies.items()) {
         Rigidbody* rb = b->rigidbody;
         Transform* t = rb->transform();
         if (rb->isKinematic()) {

@@ -54,12 +54,12 @@ PhysicsWorld& PhysicsWorld::Get() {
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     m_Gravity = gravity;
     m_World->setGravity(Bt(gravity));
-    for (BodyProxy* b : m_Bodies) ApplyBodyFlags(*b);
+    for (BodyProxy* b : m_Bodies.items()) ApplyBodyFlags(*b);
 }
 
 void PhysicsWorld::Reset() {
-    while (!m_Colliders.empty()) RemoveCollider(m_Colliders.back()->collider);
-    while (!m_Bodies.empty()) RemoveBody(m_Bodies.back()->rigidbody);
+    while (m_Colliders.size() > 0) RemoveCollider(m_Colliders.items().back()->collider);
+    while (m_Bodies.size() > 0) RemoveBody(m_Bodies.items().back()->rigidbody);
     m_Touching.clear();
     m_Now.clear();
     m_Contacts.clear();
@@ -80,8 +80,7 @@ void PhysicsWorld::AddCollider(Collider* collider) {
     }
     // Placed at the next sync; its shape is kept unless its size or scale changed meanwhile.
     c->seenOwners = 0;
-    c->dense = static_cast<int>(m_Colliders.size());
-    m_Colliders.push_back(c);
+    m_Colliders.Add(c, c->dense);
     collider->m_Proxy = c;
 }
 
@@ -90,12 +89,8 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     if (!c) return;
     Unplace(*c);
     ForgetPairsOf(Key(c->id));
-    ColliderProxy* last = m_Colliders.back();
-    m_Colliders[static_cast<size_t>(c->dense)] = last;
-    last->dense = c->dense;
-    m_Colliders.pop_back();
+    m_Colliders.Remove(c->dense);
     c->body = nullptr;
-    c->dense = -1;
     collider->m_Proxy = nullptr;
 }
 
@@ -198,8 +193,7 @@ void PhysicsWorld::AddBody(Rigidbody* rigidbody) {
     body->updateInertiaTensor();
     body->forceActivationState(ACTIVE_TAG);
     body->setDeactivationTime(0.f);
-    b->dense = static_cast<int>(m_Bodies.size());
-    m_Bodies.push_back(b);
+    m_Bodies.Add(b, b->dense);
     rigidbody->m_Proxy = b;
     ApplyBodyFlags(*b);
     UpdateMembership(*b);
@@ -222,11 +216,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rigidbody) {
     }
     if (b->inBullet) m_World->removeRigidBody(b->body.get());
     b->inBullet = false;
-    BodyProxy* last = m_Bodies.back();
-    m_Bodies[static_cast<size_t>(b->dense)] = last;
-    last->dense = b->dense;
-    m_Bodies.pop_back();
-    b->dense = -1;
+    m_Bodies.Remove(b->dense);
     rigidbody->m_Proxy = nullptr;
     ++m_OwnersEpoch;
 }

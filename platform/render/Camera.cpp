@@ -1,7 +1,7 @@
 #include "platform/render/Camera.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/detail/ActiveList.h"
+#include "platform/core/DenseList.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>

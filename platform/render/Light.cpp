@@ -1,11 +1,11 @@
 #include "platform/render/Light.h"
-#include "platform/render/detail/ActiveList.h"
+#include "platform/core/DenseList.h"
 
 namespace Engine {
 
 namespace {
 struct Lights {
-    detail::ActiveList<Light> list;
+    DenseList<Light> list;
 };
 Lights& L() {
     static Lights l;

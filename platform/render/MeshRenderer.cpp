@@ -3,15 +3,15 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
-#include "platform/render/detail/ActiveList.h"
+#include "platform/core/DenseList.h"
 
 #include <algorithm>
 
 namespace Engine {
 
 namespace {
-detail::ActiveList<MeshRenderer>& List() {
-    static detail::ActiveList<MeshRenderer> list;
+DenseList<MeshRenderer>& List() {
+    static DenseList<MeshRenderer> list;
     return list;
 }
 }  // namespace

@@ -1,14 +1,14 @@
 #include "platform/render/WaterPlane.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/detail/ActiveList.h"
+#include "platform/core/DenseList.h"
 
 #include <algorithm>
 
 namespace Engine {
 
 namespace {
-detail::ActiveList<WaterPlane>& List() {
-    static detail::ActiveList<WaterPlane> list;
+DenseList<WaterPlane>& List() {
+    static DenseList<WaterPlane> list;
     return list;
 }
 }  // namespace

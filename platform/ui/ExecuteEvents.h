@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
+#include "platform/core/Guarded.h"
 #include "platform/ui/PointerEventData.h"
 
 namespace Engine {
@@ -52,13 +52,7 @@ bool ExecuteEvents::Execute(GameObject* target, PointerEventData& data, Method<H
         H* h = c->isActiveAndEnabled() ? dynamic_cast<H*>(c) : nullptr;
         if (!h) continue;
         handled = true;
-        try {
-            (h->*method)(data);
-        } catch (const std::exception& e) {
-            Debug::LogException(e);
-        } catch (...) {
-            Debug::LogException(std::string_view("unknown exception in a pointer handler"));
-        }
+        Guarded([&] { (h->*method)(data); }, "unknown exception in a pointer handler");
     }
     return handled;
 }

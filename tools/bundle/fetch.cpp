@@ -7,11 +7,10 @@
 #include "game/screens/ScreenComponents.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeName.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/PlayerPrefs.h"
-
-#include <cxxabi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,13 +51,8 @@ bool DownloadAll(Engine::HeadlessHost& host, const std::vector<std::string>& url
 // "boom (template)", "click (AudioClip)".
 std::string Describe(const std::shared_ptr<Engine::Object>& asset) {
     if (Engine::GameObject* root = Engine::TemplateRoot(asset)) return root->name() + " (template)";
-    int status = 0;
     const Engine::Object& object = *asset;
-    char* type = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
-    std::string kind = status == 0 && type ? type : "asset";
-    std::free(type);
-    if (const size_t colon = kind.rfind("::"); colon != std::string::npos) kind = kind.substr(colon + 2);
-    return asset->name() + " (" + kind + ")";
+    return asset->name() + " (" + Engine::ShortTypeName(typeid(object)) + ")";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/DenseList.h"
 #include "platform/core/Object.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
@@ -141,8 +142,8 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> m_World;
     std::unique_ptr<btOverlapFilterCallback> m_Filter;
 
-    std::vector<ColliderProxy*> m_Colliders;            // in the world (dense)
-    std::vector<BodyProxy*> m_Bodies;                   // in the world (dense)
+    DenseList<ColliderProxy> m_Colliders;               // in the world; ColliderProxy::dense is the slot
+    DenseList<BodyProxy> m_Bodies;                      // in the world; BodyProxy::dense is the slot
     uint64_t m_OwnersEpoch = 1;                         // advances when bodies come or go
     Vector3 m_Gravity{0.f, -9.81f, 0.f};
 

@@ -47,7 +47,7 @@ TEST_F(SingletonTest, FirstAccessMakesAnObjectNamedAfterTheClassUnderTheCoreObje
 
 TEST_F(SingletonTest, ShortNameDropsNamespacesButKeepsTemplateArguments) {
     EXPECT_EQ(game::Keeper<Radar>::instance()->gameObject()->name(), "Keeper<(anonymous namespace)::Radar>");
-    EXPECT_EQ(Framework::detail::ShortTypeName(typeid(Framework::Core)), "Core");
+    EXPECT_EQ(Engine::ShortTypeName(typeid(Framework::Core)), "Core");
 }
 
 TEST_F(SingletonTest, OverriddenCreationStepRunsAfterTheBaseStep) {

@@ -1,6 +1,5 @@
 // Coroutines on behaviours: every awaitable, where in the frame they resume, and how they stop.
-#include "tests/platform/core/Probe.h"
-#include "tests/support/EngineTest.h"
+#include "tests/platform/core/ProbeTest.h"
 
 #include "platform/core/Coroutine.h"
 #include "platform/core/FrameLoop.h"
@@ -40,22 +39,16 @@ Coroutine Traced(Testing::Trace* trace) {
     trace->push_back("co.endOfFrame");
 }
 
-class CoroutineTest : public Testing::EngineTest {
+class CoroutineTest : public Testing::ProbeTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        Probe::trace = &trace;
+        ProbeTest::SetUp();
         go = GameObject::Create("host");
         host = go->AddComponent<Probe>("b");
         trace.clear();
     }
-    void TearDown() override {
-        Probe::trace = nullptr;
-        EngineTest::TearDown();
-    }
     GameObject* go = nullptr;
     Probe* host = nullptr;
-    Testing::Trace trace;
 };
 
 TEST_F(CoroutineTest, RunsAtOnceThenAfterUpdateAndAtTheEndOfTheFrame) {

@@ -1,7 +1,6 @@
 // The order of behaviour callbacks, activation of subtrees, and a frame that goes on after a
 // callback throws.
-#include "tests/platform/core/Probe.h"
-#include "tests/support/EngineTest.h"
+#include "tests/platform/core/ProbeTest.h"
 
 #include "platform/core/FrameLoop.h"
 #include "platform/core/GameObject.h"
@@ -18,20 +17,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class LifecycleTest : public Testing::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Probe::trace = &trace;
-    }
-    void TearDown() override {
-        Probe::trace = nullptr;
-        EngineTest::TearDown();
-    }
-    std::vector<std::string> TakeTrace() { return std::exchange(trace, {}); }
-
-    Testing::Trace trace;
-};
+using LifecycleTest = Testing::ProbeTest;
 
 TEST_F(LifecycleTest, CallbacksRunInFrameOrderFromCreationToDestruction) {
     GameObject* go = GameObject::Create("a");

@@ -1,6 +1,5 @@
 // Destruction (end of frame, delayed, immediate, twice) and what a Ref reads afterwards.
-#include "tests/platform/core/Probe.h"
-#include "tests/support/EngineTest.h"
+#include "tests/platform/core/ProbeTest.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -17,19 +16,7 @@ using Testing::Probe;
 
 namespace {
 
-class ObjectTest : public Testing::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Probe::trace = &trace;
-    }
-    void TearDown() override {
-        Probe::trace = nullptr;
-        EngineTest::TearDown();
-    }
-    int Count(const std::string& line) const { return static_cast<int>(std::count(trace.begin(), trace.end(), line)); }
-    Testing::Trace trace;
-};
+using ObjectTest = Testing::ProbeTest;
 
 TEST_F(ObjectTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     GameObject* go = GameObject::Create("go");

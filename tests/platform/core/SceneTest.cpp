@@ -1,7 +1,6 @@
 // The scene list, loading at the next frame, asynchronous loading with held activation, and
 // objects kept across loads.
-#include "tests/platform/core/Probe.h"
-#include "tests/support/EngineTest.h"
+#include "tests/platform/core/ProbeTest.h"
 
 #include "platform/core/SceneManager.h"
 
@@ -14,11 +13,10 @@ using Testing::Probe;
 
 namespace {
 
-class SceneTest : public Testing::EngineTest {
+class SceneTest : public Testing::ProbeTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        Probe::trace = &trace;
+        ProbeTest::SetUp();
         SceneManager::SetBuildList({
             {"loading", [](Scene&) { GameObject::Create("loadingRoot")->AddComponent<Probe>("loading"); }},
             {"game", [this](Scene& s) {
@@ -33,12 +31,9 @@ protected:
     void TearDown() override {
         SceneManager::sceneLoaded().Unsubscribe(m_Loaded);
         SceneManager::SetBuildList({});
-        Probe::trace = nullptr;
-        EngineTest::TearDown();
+        ProbeTest::TearDown();
     }
-    int Count(const std::string& line) const { return static_cast<int>(std::count(trace.begin(), trace.end(), line)); }
 
-    Testing::Trace trace;
     std::vector<std::string> loadedNames;
     Scene* populatedInto = nullptr;
 

@@ -1,5 +1,6 @@
-// The engine's UTF-8/UTF-16 and MD5 helpers: what the framework and the game rely on them for.
+// The engine's UTF-8/UTF-16, MD5 and type-name helpers: what the framework and the game rely on them for.
 #include "platform/core/Md5.h"
+#include "platform/core/TypeName.h"
 #include "platform/core/Utf.h"
 
 #include <gtest/gtest.h>
@@ -45,3 +46,15 @@ TEST(Md5Test, KnownDigests) {
 }
 
 }  // namespace
+
+namespace typenames {
+struct Plain {};
+template <class T> struct Holder {};
+}  // namespace typenames
+
+TEST(TypeNameTest, ShortNamesDropTheClassNamespacesAndKeepTemplateArguments) {
+    EXPECT_EQ(TypeName(typeid(typenames::Plain)), "typenames::Plain");
+    EXPECT_EQ(ShortTypeName(typeid(typenames::Plain)), "Plain");
+    EXPECT_EQ(ShortTypeName(typeid(typenames::Holder<typenames::Plain>)), "Holder<typenames::Plain>");
+    EXPECT_EQ(ShortTypeName(typeid(int)), "int");
+}

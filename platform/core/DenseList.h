@@ -1,12 +1,13 @@
-// A dense, unordered list of live components with O(1) removal: each member keeps its slot.
+// A dense, unordered list of live objects with O(1) removal: the last member moves into the freed
+// place. Each member keeps its slot (an int it owns, -1 when out of the list), so removal needs no search.
 #pragma once
 
 #include <vector>
 
-namespace Engine::detail {
+namespace Engine {
 
 template <class T>
-class ActiveList {
+class DenseList {
 public:
     void Add(T* item, int& slot) {
         if (slot >= 0) return;
@@ -27,10 +28,11 @@ public:
         slot = -1;
     }
     const std::vector<T*>& items() const { return m_Items; }
+    size_t size() const { return m_Items.size(); }
 
 private:
     std::vector<T*> m_Items;
     std::vector<int*> m_Slots;     // each item's slot field, so a move can update it
 };
 
-}  // namespace Engine::detail
+}  // namespace Engine

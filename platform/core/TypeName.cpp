@@ -1,0 +1,29 @@
+#include "platform/core/TypeName.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace Engine {
+
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && demangled ? demangled.get() : type.name();
+}
+
+std::string ShortTypeName(const std::type_info& type) {
+    const std::string full = TypeName(type);
+    // The part after the last "::" outside template arguments.
+    size_t start = 0;
+    int depth = 0;
+    for (size_t i = 0; i + 1 < full.size(); ++i) {
+        if (full[i] == '<') ++depth;
+        else if (full[i] == '>') --depth;
+        else if (depth == 0 && full[i] == ':' && full[i + 1] == ':') start = i + 2;
+    }
+    return full.substr(start);
+}
+
+}  // namespace Engine
