@@ -2,14 +2,14 @@
 // back the files it wrote.
 #pragma once
 
-#include <sys/wait.h>
+#include "tests/support/RunCommand.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace Testing {
 
@@ -31,13 +31,9 @@ public:
     int Run(const std::string& arguments) {
         const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BH_BRIDGEHERD + " --data-dir " +
                                     (m_Folder / "data").string() + " " + arguments + " 2>&1";
-        output.clear();
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return -1;
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p)) output.append(buffer, n);
-        const int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        CommandResult r = RunCommand(command);
+        output = std::move(r.output);
+        return r.exitCode;
     }
 
     std::string File(const std::string& name) const { return (m_Folder / name).string(); }

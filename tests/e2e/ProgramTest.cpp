@@ -1,30 +1,18 @@
 // The bridgeherd program as a user runs it: which host it picks and what it says when it cannot.
+#include "tests/support/RunCommand.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-struct Result {
-    int exitCode;
-    std::string output;   // stdout and stderr
-};
+using Result = Testing::CommandResult;   // output holds stdout and stderr
 
 Result RunProgram(const std::string& environment, const std::string& arguments) {
-    Result r{-1, {}};
-    const std::string command = "env " + environment + " " + BH_BRIDGEHERD + " " + arguments + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return Testing::RunCommand("env " + environment + " " + BH_BRIDGEHERD + " " + arguments + " 2>&1");
 }
 
 constexpr const char* kNoDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";

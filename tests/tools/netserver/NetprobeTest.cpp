@@ -1,15 +1,14 @@
 // The probe program against our message server: the JSON lines it prints and its exit codes.
+#include "tests/support/RunCommand.h"
 #include "tools/netserver/MessageServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,17 +20,12 @@ struct ProbeRun {
 };
 
 ProbeRun Probe(const std::string& args) {
+    const Testing::CommandResult result = Testing::RunCommand(std::string(BH_NETPROBE) + " " + args + " 2>/dev/null");
     ProbeRun run;
-    FILE* out = ::popen((std::string(BH_NETPROBE) + " " + args + " 2>/dev/null").c_str(), "r");
-    if (!out) return run;
-    std::string line;
-    for (int c; (c = std::fgetc(out)) != EOF;) {
-        if (c != '\n') { line += static_cast<char>(c); continue; }
-        run.lines.push_back(line);
-        line.clear();
-    }
-    const int status = ::pclose(out);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = result.exitCode;
+    // Whole lines only: a line the program did not end is not one it printed.
+    for (size_t start = 0, end; (end = result.output.find('\n', start)) != std::string::npos; start = end + 1)
+        run.lines.push_back(result.output.substr(start, end - start));
     return run;
 }
 
