@@ -17,6 +17,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UIParticleRenderer.h"
 #include "platform/ui/ToggleGroup.h"
 
 namespace Engine {
@@ -59,6 +60,7 @@ void RegisterGraphics() {
     ComponentRegistry::Register<Graphic>("Graphic")
         .BH_PROP(Color, Graphic, "color", color, SetColor)
         .Field("raycastTarget", &Graphic::raycastTarget);
+    ComponentRegistry::Register<UIParticleRenderer>("UIParticleRenderer");   // everything it draws is its ParticleSystem's
     ComponentRegistry::Register<Image>("Image")
         .Inherits<Graphic>()
         .BH_PROP(std::shared_ptr<Sprite>, Image, "sprite", sprite, SetSprite)

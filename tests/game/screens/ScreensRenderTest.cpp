@@ -9,7 +9,6 @@
 #include "game/screens/interfacePanel.h"
 #include "game/screens/resultPanel.h"
 #include "game/screens/textEffect.h"
-#include "game/screens/UIParticleRenderer.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/Application.h"
@@ -21,6 +20,7 @@
 #include "platform/core/Random.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIParticleRenderer.h"
 
 #include <gtest/gtest.h>
 

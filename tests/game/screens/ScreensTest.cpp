@@ -6,7 +6,6 @@
 #include "game/screens/resultPanel.h"
 #include "game/play/successPanel.h"
 #include "game/screens/textEffect.h"
-#include "game/screens/UIParticleRenderer.h"
 #include "platform/assets/Resources.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/ui/Button.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIParticleRenderer.h"
 
 #include <gmock/gmock.h>
 

@@ -1,17 +1,12 @@
-#include "game/screens/UIParticleRenderer.h"
+#include "platform/ui/UIParticleRenderer.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
 
 #include <cmath>
 
-namespace Game {
-
-using namespace Engine;
-
-BH_REGISTER_COMPONENT(UIParticleRenderer, (void)r)
+namespace Engine {
 
 void UIParticleRenderer::Awake() {
     m_System = GetComponent<ParticleSystem>();
@@ -45,4 +40,4 @@ bool UIParticleRenderer::WriteDrawList(UIDrawList& list, float alpha) {
     return true;
 }
 
-}  // namespace Game
+}  // namespace Engine

@@ -1,14 +1,13 @@
-#include "game/screens/UIParticleRenderer.h"
+#include "platform/ui/UIParticleRenderer.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/render/Graphics.h"
 #include "tests/platform/ui/UIFixture.h"
 
 using namespace Engine;
-using Game::UIParticleRenderer;
 
 namespace {
 
-class ConfettiTest : public Testing::UIFixture {
+class UIParticleRendererTest : public Testing::UIFixture {
 protected:
     // One particle flying up at 100 canvas units a second from the canvas centre.
     ParticleSystem* MakeEmitter() {
@@ -36,7 +35,7 @@ protected:
     UIParticleRenderer* renderer = nullptr;
 };
 
-TEST_F(ConfettiTest, ParticlesMoveAndSizeInCanvasUnitsOnAScaledCanvas) {
+TEST_F(UIParticleRendererTest, ParticlesMoveAndSizeInCanvasUnitsOnAScaledCanvas) {
     ParticleSystem* system = MakeEmitter();
     Step(31);
     ASSERT_EQ(system->particleCount(), 1);
@@ -51,7 +50,7 @@ TEST_F(ConfettiTest, ParticlesMoveAndSizeInCanvasUnitsOnAScaledCanvas) {
     EXPECT_NEAR(glm::length(Pixels(quad[0].position) - Pixels(quad[2].position)), 20.f * std::sqrt(2.f), 0.5f);
 }
 
-TEST_F(ConfettiTest, NothingIsDrawnOnceTheObjectIsOff) {
+TEST_F(UIParticleRendererTest, NothingIsDrawnOnceTheObjectIsOff) {
     MakeEmitter();
     Step(2);
     EXPECT_EQ(Graphics::stats().uiCommands, 1);   // the canvas itself draws nothing here
