@@ -1,5 +1,6 @@
 // Web requests against a real HTTP server on loopback, and file:// URLs: methods, bodies, headers,
 // status and error texts, time-outs, images, disposal and coroutines that wait for a request.
+#include "tests/support/RefusedPort.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -34,18 +35,6 @@ const std::vector<uint8_t> kPng = {
     0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x42, 0xff, 0x01, 0x0f, 0xf9, 0x03,
     0xfd, 0x85, 0x11, 0x99, 0x76, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
-// A loopback port that nothing listens on (bound, then released).
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 class Waiter : public Behaviour {};
 
@@ -137,9 +126,10 @@ TEST_F(WebRequestTest, FailuresCarryAnErrorText) {
         long code;
         std::string errorHas;
     };
+    const Testing::RefusedPort refused;
     const Case cases[] = {
         {http.url("/missing"), 404, "HTTP 404"},
-        {"http://127.0.0.1:" + std::to_string(FreePort()) + "/", 0, "onnect"},   // refused
+        {"http://127.0.0.1:" + std::to_string(refused.port()) + "/", 0, "onnect"},   // refused
         {"file:///nonexistent/bridge/herd.txt", 0, "/nonexistent/bridge/herd.txt"},
         {"gopher://127.0.0.1/", 0, "rotocol"},
     };

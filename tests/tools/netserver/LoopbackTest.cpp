@@ -1,6 +1,7 @@
 // NetworkServer against our message server over loopback: connecting, sending and receiving
 // typed bodies, traffic counts, failures, reconnection, the peer closing, broadcast and the ping
 // timer. Real sockets and real time: every wait is for an event, bounded by a deadline.
+#include "tests/support/RefusedPort.h"
 #include "tests/support/EngineTest.h"
 
 #include "framework/core/Core.h"
@@ -47,17 +48,6 @@ protected:
     }
 };
 
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 class LoopbackTest : public Testing::EngineTest {
 protected:
@@ -160,7 +150,8 @@ TEST_F(LoopbackTest, MessagesGoThereAndBackWithTheirCounts) {
 TEST_F(LoopbackTest, ConnectingToNothingFailsWithTheReason) {
     StartPeer({});
     auto c = MakeClient("nothing");
-    c->server->Connect("127.0.0.1", FreePort(), false);
+    const Testing::RefusedPort refused;
+    c->server->Connect("127.0.0.1", refused.port(), false);
     ASSERT_TRUE(Until([&] { return !c->connects.empty(); }));
     EXPECT_EQ(c->connects[0], "failed:Connection refused");
     EXPECT_FALSE(c->server->isConnected());

@@ -1,4 +1,5 @@
 // The probe program against our message server: the JSON lines it prints and its exit codes.
+#include "tests/support/RefusedPort.h"
 #include "tests/support/RunCommand.h"
 #include "tools/netserver/MessageServer.h"
 
@@ -62,22 +63,13 @@ TEST(Netprobe, AWrongKeyIsABrokenStreamToTheServer) {
 }
 
 TEST(Netprobe, ExitsWithOneWhenTheConnectionFails) {
-    // A port held by a socket that never listens: refused, and no parallel test can take it meanwhile.
-    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(held, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&a), &length), 0);
-    const uint16_t port = ntohs(a.sin_port);
-    const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(port) + " --key 4272696467654864");
+    const Testing::RefusedPort refused;
+    ASSERT_NE(refused.port(), 0);
+    const ProbeRun run = Probe("--host 127.0.0.1 --port " + std::to_string(refused.port()) + " --key 4272696467654864");
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_EQ(run.lines[0], R"({"event": "connect", "ok": false, "reason": "Connection refused"})");
     EXPECT_EQ(run.lines[1], R"({"event": "stats", "sendBytes": 0, "receiveBytes": 0, "ping": 0})");
-    ::close(held);
     EXPECT_EQ(Probe("--port 1").exitCode, 2);   // no host: usage
 }
 
