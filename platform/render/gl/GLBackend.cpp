@@ -59,6 +59,7 @@ void GLBackend::BeginFrame(int width, int height) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m->passes.BeginFrame();
     m->current = {};
     m->frameOpen = true;
 }
