@@ -1,4 +1,5 @@
 #include "platform/render/gl/GLPrograms.h"
+#include "platform/core/File.h"
 #include "platform/core/Md5.h"
 #include "platform/render/gl/GLProgramCacheFile.h"
 #include "platform/render/gl/Shaders.h"
@@ -7,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,9 +134,8 @@ std::string CacheKey(const std::array<Source, 4>& sources) {
     return text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION) + "\n" + Md5Hex(all);
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+std::string_view AsText(const std::optional<std::vector<unsigned char>>& bytes) {
+    return bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string_view();
 }
 
 // Whole or not at all: written aside, then renamed over the old file. A cache that cannot be
@@ -199,7 +197,7 @@ GLPrograms::GLPrograms(const std::string& cacheFile) {
         }
     }
     if (!key.empty()) {
-        const auto binaries = GLProgramCacheFile::Parse(ReadAll(cacheFile), key, sources.size());
+        const auto binaries = GLProgramCacheFile::Parse(AsText(File::Read(cacheFile)), key, sources.size());
         loadedFromCache = binaries && LoadAll(sources, *binaries);
     }
     if (loadedFromCache) return;
