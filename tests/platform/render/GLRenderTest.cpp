@@ -15,6 +15,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/UIDrawList.h"
 #include "platform/render/WaterPlane.h"
+#include "platform/render/gl/GLBackend.h"
 #include "tests/support/OffscreenTest.h"
 
 #include <epoxy/gl.h>
@@ -195,6 +196,56 @@ TEST_F(GLRenderTest, UIDrawsOverTheSceneWithinItsClip) {
     FrameLoop::RemoveHook(hook);
     ExpectNear(At(W / 4, H / 2), {255, 128, 128, 255}, 2, "half-white over red");
     EXPECT_EQ(At(3 * W / 4, H / 2), (Color32{255, 0, 0, 255})) << "outside the clip";
+}
+
+TEST_F(GLRenderTest, EveryUIListOfAFrameAndEveryChangeBetweenFramesReachesTheScreen) {
+    // Two lists a frame (left and right half); the left one changes colour every frame, the right
+    // one stays, for more frames than the back end keeps buffers.
+    auto half = [](float x0, float x1, Color32 c) {
+        UIDrawList l;
+        l.toClip = glm::ortho(0.f, static_cast<float>(W), 0.f, static_cast<float>(H), -1.f, 1.f);
+        l.vertices = {{{x0, 0, 0}, {0, 0}, c}, {{x0, H, 0}, {0, 1}, c}, {{x1, H, 0}, {1, 1}, c}, {{x1, 0, 0}, {1, 0}, c}};
+        l.indices = {0, 1, 2, 0, 2, 3};
+        l.commands.push_back({nullptr, 0, 6});
+        return l;
+    };
+    UIDrawList left, right = half(W / 2, W, {0, 0, 255, 255});
+    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] {
+        Graphics::DrawUI(left);
+        Graphics::DrawUI(right);
+    }), HookOrder::UICanvas);
+    const Color32 colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 0, 255}};
+    for (const Color32 c : colours) {
+        left = half(0, W / 2, c);
+        if (c.r == 255 && c.b == 255) left.vertices.push_back(left.vertices[0]);   // a longer list once
+        Frame();
+        EXPECT_EQ(At(W / 4, H / 2), c);
+        EXPECT_EQ(At(3 * W / 4, H / 2), (Color32{0, 0, 255, 255}));
+    }
+    FrameLoop::RemoveHook(hook);
+}
+
+TEST_F(GLRenderTest, OnlyABackendForAVisibleWindowCopiesFramesToTheWindow) {
+    Cube({0, 0, 4}, Material::Create(Color::Red(), Shading::Unlit));
+    auto windowCentre = [] {
+        Color32 c{};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(W / 2, H / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &c);
+        return c;
+    };
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0.f, 0.f, 1.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Frame();
+    EXPECT_EQ(Centre(), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(windowCentre(), (Color32{0, 0, 255, 255})) << "the offscreen host's frames stay in the render target";
+    GLBackend::Options o;
+    o.msaaSamples = 0;
+    o.toWindow = true;
+    Graphics::SetBackend(std::make_unique<GLBackend>(o));
+    Frame();
+    EXPECT_EQ(Centre(), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(windowCentre(), (Color32{255, 0, 0, 255})) << "a window's frames are copied to it";
 }
 
 TEST_F(GLRenderTest, SkyGoesFromHorizonToTopColour) {
