@@ -2,12 +2,9 @@
 
 #include "framework/debug/DebugSystem.h"
 #include "platform/core/Application.h"
+#include "platform/core/Format.h"
 #include "platform/gui/GUILayout.h"
 #include "platform/gui/GUISystem.h"
-
-#include <fmt/format.h>
-
-#include <iterator>
 
 namespace Framework {
 
@@ -49,7 +46,7 @@ void DebugConsole::OnDestroy() {
 DebugConsole::~DebugConsole() { OnDestroy(); }   // never leave a handler to a freed page
 
 void DebugConsole::OnReceivedLog(const std::string& condition, const std::string& stackTrace, LogType type) {
-    std::string content = fmt::format(fmt::runtime(FORMAT_CONSOLE), LogTypeName(type), condition, stackTrace);
+    std::string content = Engine::Format(FORMAT_CONSOLE, LogTypeName(type), condition, stackTrace);
     const int32_t most = maxLine;
     m_LogList.With([&](LogBook& book) {
         if (static_cast<int64_t>(book.list.size()) >= most && !book.list.empty()) book.list.pop_front();
@@ -91,7 +88,7 @@ void DebugConsole::DrawFilterRow() {
     for (LogData& data : s_LogDataMap) {
         skin.button.textColor = data.open ? data.color : kGrey;
         m_Label.clear();
-        fmt::format_to(std::back_inserter(m_Label), fmt::runtime(FORMAT_MENU), LogTypeName(data.type), data.count);
+        Engine::AppendFormat(m_Label, FORMAT_MENU, LogTypeName(data.type), data.count);
         if (GUILayout::Button(m_Label)) data.open = !data.open;
         data.count = 0;
     }

@@ -32,7 +32,7 @@ int ChosenSamples(const GLBackend::Options& options) {
 }  // namespace
 
 struct GLBackend::Impl {
-    explicit Impl(const Options& options) : targets(ChosenSamples(options)), passes(programs, resources) {}
+    explicit Impl(const Options& options) : programs(options.programCache), targets(ChosenSamples(options)), passes(programs, resources) {}
 
     GLPrograms programs;
     GLResources resources;
@@ -49,6 +49,8 @@ GLBackend::~GLBackend() = default;
 int GLBackend::msaaSamples() const { return m->targets.samples(); }
 
 bool GLBackend::softwareRenderer() const { return IsSoftwareRenderer(); }
+
+bool GLBackend::programsFromCache() const { return m->programs.loadedFromCache; }
 
 void GLBackend::BeginFrame(int width, int height) {
     width = std::max(1, width);
