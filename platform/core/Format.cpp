@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace Engine {
@@ -30,16 +31,21 @@ fmt::basic_format_arg<Context> ToFmtArg(const FormatArg& a) {
     return {};
 }
 
-// fmt's view of the packed arguments, held on the stack for one call.
+// fmt's view of the packed arguments, held on the stack for one call. Only the slots in use are
+// built: a short message should not pay for sixteen.
 class FmtArgs {
 public:
     explicit FmtArgs(std::span<const FormatArg> args) : m_Count(std::min(args.size(), kMaxFormatArgs)) {
-        for (size_t i = 0; i < m_Count; ++i) m_Slots[i] = ToFmtArg(args[i]);
+        for (size_t i = 0; i < m_Count; ++i) new (&m_Slots[i]) Arg(ToFmtArg(args[i]));
     }
-    fmt::format_args view() const { return {m_Slots.data(), static_cast<int>(m_Count)}; }
+    fmt::format_args view() const { return {m_Slots, static_cast<int>(m_Count)}; }
 
 private:
-    std::array<fmt::basic_format_arg<Context>, kMaxFormatArgs> m_Slots;
+    using Arg = fmt::basic_format_arg<Context>;
+    static_assert(std::is_trivially_destructible_v<Arg>);
+    union {
+        Arg m_Slots[kMaxFormatArgs];
+    };
     size_t m_Count;
 };
 
