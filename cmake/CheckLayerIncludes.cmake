@@ -1,8 +1,8 @@
 # cmake -DROOT=<source tree> -P CheckLayerIncludes.cmake
 # Fails when a file of framework/, game/ or app/ includes a header that is neither the standard
 # library's, the operating system's (POSIX) nor the repository's own: third-party libraries sit
-# behind platform/, which wraps them in the engine's own helpers. fmt also stays out of platform's
-# headers: a header that included it would hand it to everything above.
+# behind platform/, which wraps them in the engine's own helpers. fmt and nlohmann-json also stay
+# out of platform's headers: a header that included one would hand it to everything above.
 file(GLOB_RECURSE files "${ROOT}/framework/*.h" "${ROOT}/framework/*.cpp" "${ROOT}/game/*.h" "${ROOT}/game/*.cpp"
      "${ROOT}/app/*.h" "${ROOT}/app/*.cpp")
 set(found "")
@@ -21,12 +21,12 @@ foreach(file IN LISTS files)
 endforeach()
 file(GLOB_RECURSE headers "${ROOT}/platform/*.h")
 foreach(file IN LISTS headers)
-  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*<fmt/")
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*<(fmt|nlohmann)/")
   if(includes)
     file(RELATIVE_PATH where "${ROOT}" "${file}")
     string(APPEND found "\n  ${where}: ${includes}")
   endif()
 endforeach()
 if(found)
-  message(FATAL_ERROR "includes a layer may not have (third-party code sits behind platform/, fmt only in its .cpp files):${found}")
+  message(FATAL_ERROR "includes a layer may not have (third-party code sits behind platform/, fmt and nlohmann-json only in its .cpp files):${found}")
 endif()
