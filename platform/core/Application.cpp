@@ -32,14 +32,6 @@ std::string DefaultDataHome() {
     return std::filesystem::temp_directory_path().string();
 }
 
-std::string DefaultDataPath() {
-    if (const char* env = std::getenv("BRIDGEHERD_ASSETS"); env && *env) return env;
-#ifdef BH_ASSET_DIR
-    return BH_ASSET_DIR;
-#else
-    return "assets";
-#endif
-}
 }  // namespace
 
 void Application::SetIdentity(Identity identity) {
@@ -86,7 +78,7 @@ void Application::SetPersistentDataPath(std::string path) {
 }
 
 const std::string& Application::dataPath() {
-    if (App().dataPath.empty()) App().dataPath = DefaultDataPath();
+    if (App().dataPath.empty()) App().dataPath = "assets";   // nothing handed in: the working folder's
     return App().dataPath;
 }
 void Application::SetDataPath(std::string path) { App().dataPath = std::move(path); }
