@@ -11,10 +11,9 @@
 namespace App {
 
 using namespace Engine;
-using nlohmann::json;
 
 namespace {
-json Triple(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
+void Triple(JsonWriter& out, const Vector3& v) { out.BeginArray().Number(v.x).Number(v.y).Number(v.z).EndArray(); }
 
 int PlantsOn(const Transform& platform) {
     int n = 0;
@@ -26,36 +25,58 @@ int PlantsOn(const Transform& platform) {
 
 LevelDump::LevelDump(std::string path, PlayWatch& watch) : m_Path(std::move(path)), m_Watch(watch) {
     m_Watch.onLayout.Subscribe(Engine::Delegate<void(const Game::GameManager&)>(this, &LevelDump::OnLayout));
-    ReplaceFile(m_Path, json{{"levels", m_Levels}}.dump(1) + "\n");   // a bad path is said at once
+    Write();   // a bad path is said at once
 }
 
 LevelDump::~LevelDump() {
     m_Watch.onLayout.Unsubscribe(Engine::Delegate<void(const Game::GameManager&)>(this, &LevelDump::OnLayout));
 }
 
-json LevelDump::Describe(const Game::GameManager& game) {
-    json level{{"level", game.atLevel}};
-    json platforms = json::array();
+LevelDump::Level LevelDump::Describe(const Game::GameManager& game) {
+    Level level;
+    level.level = game.atLevel;
     const size_t cubes = game.atCubePanels.empty() ? 0 : game.atCubePanels.size() - 1;   // the success platform is last
     for (size_t i = 0; i < cubes; ++i) {
         const Game::cubePanel* p = game.atCubePanels[i].Get();
         if (!p) continue;
         const Transform& t = *p->transform();
-        platforms.push_back({{"position", Triple(t.position())}, {"scale", Triple(t.localScale())},
-                             {"euler", Triple(t.localEulerAngles())}, {"animal", p->OnGetMyAnimals() != nullptr},
-                             {"plants", PlantsOn(t)}});
+        level.platforms.push_back({t.position(), t.localScale(), t.localEulerAngles(), p->OnGetMyAnimals() != nullptr, PlantsOn(t)});
     }
-    level["platforms"] = std::move(platforms);
-    json stones = json::array();
-    for (const Game::rocks* r : FindObjectsOfType<Game::rocks>()) stones.push_back(Triple(r->transform()->position()));
-    level["rocks"] = std::move(stones);
-    if (const Game::successPanel* s = game.atSuccessPanel.Get()) level["success"] = Triple(s->transform()->position());
+    for (const Game::rocks* r : FindObjectsOfType<Game::rocks>()) level.rocks.push_back(r->transform()->position());
+    if (const Game::successPanel* s = game.atSuccessPanel.Get()) level.success = s->transform()->position();
     return level;
 }
 
 void LevelDump::OnLayout(const Game::GameManager& game) {
     m_Levels.push_back(Describe(game));
-    ReplaceFile(m_Path, json{{"levels", m_Levels}}.dump(1) + "\n");
+    Write();
+}
+
+// Members in name order, as the dump has always been written.
+void LevelDump::Write() {
+    JsonWriter& out = m_Json;
+    out.Begin().Key("levels").BeginArray();
+    for (const Level& level : m_Levels) {
+        out.BeginObject().Key("level").Int(level.level).Key("platforms").BeginArray();
+        for (const Platform& p : level.platforms) {
+            out.BeginObject().Key("animal").Bool(p.animal).Key("euler");
+            Triple(out, p.euler);
+            out.Key("plants").Int(p.plants).Key("position");
+            Triple(out, p.position);
+            out.Key("scale");
+            Triple(out, p.scale);
+            out.EndObject();
+        }
+        out.EndArray().Key("rocks").BeginArray();
+        for (const Vector3& r : level.rocks) Triple(out, r);
+        out.EndArray();
+        if (level.success) {
+            out.Key("success");
+            Triple(out, *level.success);
+        }
+        out.EndObject();
+    }
+    ReplaceFile(m_Path, out.End());
 }
 
 }  // namespace App

@@ -7,9 +7,12 @@
 //                "animal": true, "plants": 2}, ...], "rocks": [[x, y, z], ...], "success": [x, y, z]}]}
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/core/JsonWriter.h"
+#include "platform/math/Vector.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Game {
 class GameManager;
@@ -26,15 +29,28 @@ public:
     LevelDump(const LevelDump&) = delete;
     LevelDump& operator=(const LevelDump&) = delete;
 
-    static nlohmann::json Describe(const Game::GameManager& game);   // one level's entry
-    const nlohmann::json& levels() const { return m_Levels; }
+    struct Platform {
+        Engine::Vector3 position, scale, euler;
+        bool animal = false;
+        int plants = 0;
+    };
+    struct Level {
+        int level = 0;
+        std::vector<Platform> platforms;
+        std::vector<Engine::Vector3> rocks;
+        std::optional<Engine::Vector3> success;
+    };
+    static Level Describe(const Game::GameManager& game);   // one level's entry
+    const std::vector<Level>& levels() const { return m_Levels; }
 
 private:
     void OnLayout(const Game::GameManager& game);
+    void Write();
 
     std::string m_Path;
     PlayWatch& m_Watch;
-    nlohmann::json m_Levels = nlohmann::json::array();
+    std::vector<Level> m_Levels;
+    Engine::JsonWriter m_Json{16384, 1};
 };
 
 }  // namespace App

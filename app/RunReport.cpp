@@ -13,7 +13,6 @@
 namespace App {
 
 using namespace Engine;
-using nlohmann::json;
 
 namespace {
 using LayoutHandler = Delegate<void(const Game::GameManager&)>;
@@ -116,35 +115,47 @@ void RunReport::Tick() {
     if (Time::unscaledTime() - m_Watch.resultOpenedAt() < kResultReadAfter) return;
     const GameObject* screen = PlayWatch::resultScreen();
     if (!screen) return;
-    level->result = json{{"topText", ResultText(*screen, "topPanel/Text")}, {"levelCount", ResultText(*screen, "levelCount")},
-                         {"comb", ResultText(*screen, "comb/count")}, {"good", ResultText(*screen, "good/count")},
-                         {"perfect", ResultText(*screen, "perfect/count")}};
+    level->result = Level::Result{ResultText(*screen, "topPanel/Text"), ResultText(*screen, "levelCount"),
+                                  ResultText(*screen, "comb/count"), ResultText(*screen, "good/count"),
+                                  ResultText(*screen, "perfect/count")};
     Write();
 }
 
-json RunReport::ToJson() const {
+// Members in name order, as the report has always been written.
+void RunReport::Write() {
     const FrameClock::Figures f = m_Clock.figures();
-    json levels = json::array();
-    for (const Level& l : m_Levels) {
-        const bool running = &l == &m_Levels.back() && m_Open;
-        json entry{{"level", l.level}, {"cubePlatforms", l.cubePlatforms}, {"finished", l.finished}, {"won", l.won},
-                   {"goodCount", l.goodCount}, {"perfectCount", l.perfectCount}, {"maxCombCount", l.maxCombCount},
-                   {"herd", l.herd},
-                   {"frames", running ? Time::frameCount() - l.firstFrame : l.frames},
-                   {"seconds", running ? Time::unscaledTime() - l.firstSecond : l.seconds},
-                   {"sounds", l.sounds}, {"vibrations", l.vibrations}};
-        if (l.result) entry["result"] = *l.result;
-        levels.push_back(std::move(entry));
-    }
     const FrameClock::Figures w = m_Clock.wholeFrames();
     const FrameClock::Allocations a = m_Clock.allocations(m_PlayFrom);
-    return json{{"seed", m_Seed}, {"frames", Time::frameCount()}, {"gameSeconds", Time::unscaledTime()},
-                {"frameCpuMs", {{"median", f.median}, {"p99", f.p99}, {"max", f.max}}},
-                {"frameMs", {{"median", w.median}, {"p99", w.p99}, {"max", w.max}}},
-                {"allocations", {{"perFrameMedian", a.perFrameMedian}, {"perFrameMax", a.perFrameMax}, {"total", a.total}}},
-                {"levels", std::move(levels)}};
+    JsonWriter& out = m_Json;
+    out.Begin().Key("allocations").BeginObject();
+    out.Key("perFrameMax").Int(static_cast<int64_t>(a.perFrameMax)).Key("perFrameMedian").Number(a.perFrameMedian);
+    out.Key("total").Int(static_cast<int64_t>(a.total)).EndObject();
+    out.Key("frameCpuMs").BeginObject().Key("max").Number(f.max).Key("median").Number(f.median).Key("p99").Number(f.p99).EndObject();
+    out.Key("frameMs").BeginObject().Key("max").Number(w.max).Key("median").Number(w.median).Key("p99").Number(w.p99).EndObject();
+    out.Key("frames").Int(Time::frameCount()).Key("gameSeconds").Number(Time::unscaledTime());
+    out.Key("levels").BeginArray();
+    for (const Level& l : m_Levels) WriteLevel(l);
+    out.EndArray().Key("seed").Int(m_Seed);
+    ReplaceFile(m_Path, out.End());
 }
 
-void RunReport::Write() { ReplaceFile(m_Path, ToJson().dump(1) + "\n"); }
+void RunReport::WriteLevel(const Level& l) {
+    const bool running = &l == &m_Levels.back() && m_Open;
+    JsonWriter& out = m_Json;
+    out.BeginObject().Key("cubePlatforms").Int(l.cubePlatforms).Key("finished").Bool(l.finished);
+    out.Key("frames").Int(running ? Time::frameCount() - l.firstFrame : l.frames);
+    out.Key("goodCount").Int(l.goodCount).Key("herd").Int(l.herd).Key("level").Int(l.level);
+    out.Key("maxCombCount").Int(l.maxCombCount).Key("perfectCount").Int(l.perfectCount);
+    if (const auto& r = l.result) {
+        out.Key("result").BeginObject().Key("comb").String(r->comb).Key("good").String(r->good);
+        out.Key("levelCount").String(r->levelCount).Key("perfect").String(r->perfect).Key("topText").String(r->topText).EndObject();
+    }
+    out.Key("seconds").Number(running ? Time::unscaledTime() - l.firstSecond : l.seconds);
+    out.Key("sounds").BeginObject();
+    for (const auto& [path, count] : l.sounds) out.Key(path).Int(count);
+    out.EndObject().Key("vibrations").BeginArray();
+    for (int time : l.vibrations) out.Int(time);
+    out.EndArray().Key("won").Bool(l.won).EndObject();
+}
 
 }  // namespace App

@@ -18,8 +18,7 @@
 
 #include "platform/android/JavaValue.h"
 #include "platform/core/Delegate.h"
-
-#include <nlohmann/json.hpp>
+#include "platform/core/JsonWriter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +49,6 @@ public:
 
     void Tick();        // once a frame after the watch's: reads the result texts when due
     void Write();       // the file as things stand
-    nlohmann::json ToJson() const;
 
 private:
     struct Level {
@@ -62,7 +60,10 @@ private:
         double firstSecond = 0, seconds = 0;
         std::map<std::string, int> sounds;
         std::vector<int> vibrations;
-        std::optional<nlohmann::json> result;
+        struct Result {
+            std::string topText, levelCount, comb, good, perfect;
+        };
+        std::optional<Result> result;
     };
 
     void OnLayout(const Game::GameManager& game);
@@ -72,6 +73,7 @@ private:
     void OnPluginCall(std::string_view method, bool isStatic, std::span<const Engine::JavaValue> args);
     void CloseLevel();
     void Subscribe(bool on);
+    void WriteLevel(const Level& level);
     Level* open() { return m_Open ? &m_Levels.back() : nullptr; }
 
     std::string m_Path;
@@ -82,6 +84,7 @@ private:
     bool m_Open = false;                 // the last level still runs
     size_t m_PlayFrom = SIZE_MAX;        // the first frame of play: the one after the first level's layout
     bool m_SoundsWatched = false;        // subscribed to the sound manager, which comes with the game scene
+    Engine::JsonWriter m_Json{8192, 1};
 };
 
 }  // namespace App

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
         if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
         else if (options.offscreen) hostOptions.fixedDeltaTime = 1.f / 60.f;
         hostOptions.modules = ProgramModules();
+        hostOptions.programCache = Engine::Application::temporaryCachePath() + "/gl-programs.bin";
         Engine::WindowHost host(hostOptions);
         App::GameRun run(options, options.offscreen ? App::GameRun::Host::Offscreen : App::GameRun::Host::Window);
         if (options.demo || options.showcase) {

@@ -13,6 +13,7 @@
 #include "platform/host/HeadlessHost.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>

@@ -2,9 +2,8 @@
 #include "framework/content/DownloadSystem.h"
 #include "framework/core/Core.h"
 #include "platform/core/Coroutine.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -38,7 +37,7 @@ void AssetSystem::Init(std::string assetURL, const std::string& manifest) {
 std::string AssetSystem::GetPath(const std::string& bundleName) {
     std::string key;
     std::filesystem::path file;
-    DownloadSystem::HasCached(fmt::format(FORMAT_PATH, instance().m_AssetURL, bundleName), key, file, 0);
+    DownloadSystem::HasCached(Engine::Format(FORMAT_PATH, instance().m_AssetURL, bundleName), key, file, 0);
     return file.string();
 }
 
@@ -80,7 +79,7 @@ std::shared_ptr<AssetBundle> AssetSystem::Get(const std::string& bundleName) {
     for (const std::string& dependency : self.m_Manifest->GetAllDependencies(bundleName)) Get(dependency);
     const std::string path = GetPath(bundleName);
     if (!FileExists(path)) {
-        Engine::Debug::LogError(fmt::format(LOG_GET, path));
+        Engine::Debug::LogError(Engine::Format(LOG_GET, path));
         return nullptr;
     }
     std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(path);
@@ -112,7 +111,7 @@ Engine::Coroutine AssetSystem::OpenBundles(std::vector<std::string> names, std::
         }
         const std::string path = GetPath(name);
         if (!FileExists(path)) {
-            Engine::Debug::LogError(fmt::format(LOG_GET, path));
+            Engine::Debug::LogError(Engine::Format(LOG_GET, path));
             continue;
         }
         std::shared_ptr<Engine::AssetBundleCreateRequest> request = AssetBundle::LoadFromFileAsync(path);

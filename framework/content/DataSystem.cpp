@@ -1,9 +1,8 @@
 #include "framework/content/DataSystem.h"
 #include "framework/content/AssetSystem.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
-
-#include <fmt/format.h>
 
 namespace Framework {
 
@@ -45,7 +44,7 @@ DataSystem::Database* DataSystem::GetDatabase(const std::string& name) {
     auto asset = std::dynamic_pointer_cast<Engine::TextAsset>(AssetSystem::Load(self.m_BundleName, name, Engine::AssetType::Of<Engine::TextAsset>()));
     if (!asset) {
         // Not entered: once the bundle is there (downloaded later), the next query loads the table.
-        Engine::Debug::LogError(fmt::format(LOG_ASSET, name));
+        Engine::Debug::LogError(Engine::Format(LOG_ASSET, name));
         return nullptr;
     }
     auto database = std::make_unique<Database>(asset->text(), self.m_DataCallback);
@@ -65,14 +64,14 @@ std::string DataSystem::TypeName(const Value& value) {
 std::shared_ptr<DataObject> DataSystem::GetData(const std::string& name, const std::string& key, const Value& value) {
     Database* database = GetDatabase(name);
     std::shared_ptr<DataObject> row = database ? database->GetData(key, value) : nullptr;
-    if (!row) Engine::Debug::Log(fmt::format(LOG_GET, name, key, value.ToString(), TypeName(value)));
+    if (!row) Engine::Debug::Log(Engine::Format(LOG_GET, name, key, value.ToString(), TypeName(value)));
     return row;
 }
 
 std::optional<DataSystem::DataArray> DataSystem::GetDatas(const std::string& name, const std::string& key, const Value& value) {
     Database* database = GetDatabase(name);
     std::optional<DataArray> rows = database ? database->GetDatas(key, value) : std::nullopt;
-    if (!rows || rows->empty()) Engine::Debug::Log(fmt::format(LOG_GET, name, key, value.ToString(), TypeName(value)));
+    if (!rows || rows->empty()) Engine::Debug::Log(Engine::Format(LOG_GET, name, key, value.ToString(), TypeName(value)));
     return rows;
 }
 

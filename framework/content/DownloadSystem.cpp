@@ -2,11 +2,10 @@
 #include "framework/core/Core.h"
 #include "framework/core/Extension.h"
 #include "platform/core/Coroutine.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/PlayerPrefs.h"
-
-#include <fmt/format.h>
 
 #include <cctype>
 #include <charconv>
@@ -58,8 +57,8 @@ void DownloadSystem::Init(std::string path) { cachePath = std::move(path); }
 
 bool DownloadSystem::HasCached(const std::string& url, std::string& key, fs::path& fileInfo, int64_t version) {
     const std::string h = Extension::ToMD5(LowerCase(url));
-    key = fmt::format(FORMAT_PREFS, h);
-    fileInfo = fs::path(fmt::format(FORMAT_PATH, cachePath, h));
+    key = Engine::Format(FORMAT_PREFS, h);
+    fileInfo = fs::path(Engine::Format(FORMAT_PATH, cachePath, h));
     if (version < 0 || !Engine::PlayerPrefs::HasKey(key)) return false;
     const std::optional<int64_t> stored = ParseVersion(Engine::PlayerPrefs::GetString(key, "0"));
     std::error_code ec;
@@ -91,7 +90,7 @@ void DownloadSystem::ClearAllCache() {
     for (const auto& entry : fs::directory_iterator(cachePath, ec))
         if (entry.is_regular_file(ec)) files.push_back(entry.path());
     for (const fs::path& file : files) {
-        const std::string key = fmt::format(FORMAT_PREFS, file.filename().string());
+        const std::string key = Engine::Format(FORMAT_PREFS, file.filename().string());
         if (Engine::PlayerPrefs::HasKey(key)) Engine::PlayerPrefs::DeleteKey(key);
         fs::remove(file, ec);
     }
@@ -163,7 +162,7 @@ Engine::Coroutine DownloadSystem::Run(std::shared_ptr<DownloadInfo> info) {
     std::string key;
     fs::path file;
     const bool cached = HasCached(info->url, key, file, info->version);
-    std::string source = cached ? fmt::format(FORMAT_URL, file.string()) : info->url;
+    std::string source = cached ? Engine::Format(FORMAT_URL, file.string()) : info->url;
     const bool image = info->type == Engine::AssetType::Of<Engine::Texture>();
     info->request = image ? WebRequest::GetTexture(std::move(source)) : WebRequest::Get(std::move(source));
     info->request->timeout = kTimeoutSeconds;

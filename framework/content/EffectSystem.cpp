@@ -1,10 +1,9 @@
 #include "framework/content/EffectSystem.h"
 #include "framework/content/AssetSystem.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Format.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
-
-#include <fmt/format.h>
 
 namespace Framework {
 
@@ -56,7 +55,7 @@ void EffectSystem::OnDestroy() {
 
 const GameObject* EffectSystem::GetAsset(const std::string& name) {
     GameObject* root = Engine::TemplateRoot(AssetSystem::Load(m_BundleName, name, Engine::AssetType::Of<GameObject>()));
-    if (!root) Engine::Debug::LogError(fmt::format(LOG_ASSET, name));
+    if (!root) Engine::Debug::LogError(Engine::Format(LOG_ASSET, name));
     return root;
 }
 

@@ -1,9 +1,8 @@
 #include "framework/content/SoundSystem.h"
 #include "framework/content/AssetSystem.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
-
-#include <fmt/format.h>
 
 namespace Framework {
 
@@ -16,7 +15,7 @@ SoundSystem::SoundSystem()
 std::shared_ptr<Engine::AudioClip> SoundSystem::GetAsset(const std::string& bundleName) {
     auto clip = std::dynamic_pointer_cast<Engine::AudioClip>(
         AssetSystem::Load(bundleName, AssetSystem::AssetNameOf(bundleName), Engine::AssetType::Of<Engine::AudioClip>()));
-    if (!clip) Engine::Debug::LogError(fmt::format(LOG_ASSET, bundleName));
+    if (!clip) Engine::Debug::LogError(Engine::Format(LOG_ASSET, bundleName));
     return clip;
 }
 

@@ -1,16 +1,15 @@
 #include "framework/core/EventSystem.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
-
-#include <fmt/format.h>
 
 namespace Framework {
 
 namespace {
 // Out of line so that a broadcast to a known id carries none of the formatting machinery.
 [[gnu::cold, gnu::noinline]] void ReportUnknown(std::string_view pattern, int id) {
-    Engine::Debug::Log(fmt::format(fmt::runtime(pattern), id));
+    Engine::Debug::Log(Engine::Format(pattern, id));
 }
 }  // namespace
 
@@ -18,7 +17,7 @@ EventSystem::EventSystem() { Engine::FrameLoop::onReset().Subscribe({this, &Even
 
 void EventSystem::Register(int id, const Callback& onCallback) {
     if (!onCallback) {
-        Engine::Debug::LogError(fmt::format(fmt::runtime(LOG_CALLBACK_NULL), id));
+        Engine::Debug::LogError(Engine::Format(LOG_CALLBACK_NULL, id));
         return;
     }
     EventObject& entry = instance().m_CallbackMap[id];
@@ -28,7 +27,7 @@ void EventSystem::Register(int id, const Callback& onCallback) {
 
 void EventSystem::Cancel(int id, const Callback& onCallback) {
     if (!onCallback) {
-        Engine::Debug::LogError(fmt::format(fmt::runtime(LOG_CALLBACK_NULL), id));
+        Engine::Debug::LogError(Engine::Format(LOG_CALLBACK_NULL, id));
         return;
     }
     if (EventObject* entry = instance().m_CallbackMap.Find(id)) entry->callback.Unsubscribe(onCallback);

@@ -1,14 +1,13 @@
 #include "framework/core/Extension.h"
 
 #include "platform/animation/Animation.h"
+#include "platform/core/Format.h"
 #include "platform/core/Md5.h"
 #include "platform/physics/Physics.h"
 #include "platform/system/Handheld.h"
 #include "platform/ui/RectTransform.h"   // Dropdown.h needs it complete and does not include it
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/EventTrigger.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -38,7 +37,7 @@ std::string Extension::ToString(std::span<const uint8_t> bytes) {
     text += '[';
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0) text += ", ";
-        fmt::format_to(std::back_inserter(text), "{}", ShownByte(bytes[i]));
+        Engine::AppendFormat(text, "{}", ShownByte(bytes[i]));
     }
     text += ']';
     return text;
@@ -53,9 +52,9 @@ std::string Extension::GetDataUnit(uint64_t byteCount, std::string_view format) 
         ++index;
     }
     try {
-        return fmt::format(fmt::runtime(fmt::format("{{:{}}}", format)), x) + std::string(s_DataUnits[index]);
-    } catch (const fmt::format_error& e) {
-        throw std::invalid_argument(fmt::format("GetDataUnit: bad number format \"{}\" ({})", format, e.what()));
+        return Engine::FormatStrict(Engine::Format("{{:{}}}", format), x) + std::string(s_DataUnits[index]);
+    } catch (const Engine::FormatError& e) {
+        throw std::invalid_argument(Engine::Format("GetDataUnit: bad number format \"{}\" ({})", format, e.what()));
     }
 }
 

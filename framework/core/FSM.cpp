@@ -1,8 +1,7 @@
 #include "framework/core/FSM.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
-
-#include <fmt/format.h>
 
 #include <vector>
 
@@ -26,7 +25,7 @@ State* FSM::Get(std::string_view name) const {
 void FSM::Remove(std::string_view name) {
     const auto it = m_StateMap.find(name);
     if (it == m_StateMap.end()) {
-        Engine::Debug::LogError(fmt::format(fmt::runtime(LOG_GET), name));
+        Engine::Debug::LogError(Engine::Format(LOG_GET, name));
         return;
     }
     // Unregistered before its hook runs, so the hook sees a consistent machine and cannot remove it twice.
@@ -52,7 +51,7 @@ void FSM::Clear() {
 void FSM::Init(std::string_view name) {
     State* next = Get(name);
     if (!next) {
-        Engine::Debug::LogError(fmt::format(fmt::runtime(LOG_GET), name));
+        Engine::Debug::LogError(Engine::Format(LOG_GET, name));
         return;
     }
     m_State = next;

@@ -1,8 +1,7 @@
 #include "framework/core/ISM.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -29,7 +28,7 @@ State* ISM::Get(std::string_view name) const {
 void ISM::Remove(std::string_view name) {
     const auto it = m_StateMap.find(name);
     if (it == m_StateMap.end()) {
-        Engine::Debug::LogError(fmt::format(fmt::runtime(LOG_STATE), name));
+        Engine::Debug::LogError(Engine::Format(LOG_STATE, name));
         return;
     }
     std::unique_ptr<State> state = std::move(it->second);

@@ -2,8 +2,7 @@
 
 #include "framework/core/Value.h"
 #include "platform/core/File.h"
-
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +29,7 @@ bool TryText(const std::any& message, std::string& out) {
     return ([&] {
         if (const T* v = std::any_cast<T>(&message)) {
             if constexpr (std::is_same_v<T, bool>) out = *v ? "true" : "false";
-            else out = fmt::format("{}", *v);
+            else out = Engine::Format("{}", *v);
             return true;
         }
         return false;
@@ -98,11 +97,11 @@ void LogSystem::OnReceivedLog(const std::string& condition, const std::string&, 
     t_Copying = true;
     struct Reset { ~Reset() { t_Copying = false; } } reset;
     try {
-        Log(std::any(fmt::format(fmt::runtime(FORMAT_CONSOLE), Engine::LogTypeName(type), condition)));
+        Log(std::any(Engine::Format(FORMAT_CONSOLE, Engine::LogTypeName(type), condition)));
         s_CopyFailing.store(false, std::memory_order_relaxed);
     } catch (const std::exception& e) {
         if (!s_CopyFailing.exchange(true, std::memory_order_relaxed))
-            Engine::Debug::LogError(fmt::format("LogSystem: can't copy the engine log into {}: {}", path(), e.what()));
+            Engine::Debug::LogError(Engine::Format("LogSystem: can't copy the engine log into {}: {}", path(), e.what()));
     }
 }
 

@@ -1,8 +1,7 @@
 #include "framework/core/Value.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/Utf.h"
-
-#include <fmt/format.h>
 
 #include <bit>
 #include <cmath>
@@ -34,8 +33,8 @@ Value Value::MakeArray(ValueType elementType, std::vector<Value> items) {
         if (scalarIndex != 0 && items[i].m_Data.index() == scalarIndex) continue;
         const auto t = items[i].type();
         if (!t || *t != elementType)
-            throw std::invalid_argument(fmt::format("Value::MakeArray: item {} is {}, not {}", i,
-                                                    t ? t->keyword() : std::string("none"), elementType.keyword()));
+            throw std::invalid_argument(Engine::Format("Value::MakeArray: item {} is {}, not {}", i,
+                                                       t ? t->keyword() : std::string("none"), elementType.keyword()));
     }
     Value v;
     v.m_Data.emplace<Array>(Array{elementType, std::move(items)});
@@ -86,7 +85,7 @@ std::string Value::ToString() const {
                     text += v.items[i].ToString();
                 }
                 return text + "]";
-            } else return fmt::format("{}", v);   // fmt prints signed and unsigned char as numbers
+            } else return Engine::Format("{}", v);   // signed and unsigned char print as numbers
         },
         m_Data);
 }

@@ -2,13 +2,11 @@
 
 #include "framework/debug/DebugSystem.h"
 #include "platform/core/Application.h"
+#include "platform/core/Format.h"
 #include "platform/gui/GUILayout.h"
 #include "platform/gui/GUISystem.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
-#include <iterator>
 
 namespace Framework {
 
@@ -79,7 +77,7 @@ void DebugConsole::OnReceivedLog(const std::string& condition, const std::string
         LogInfo& entry = book.Push();
         entry.type = type;
         entry.content.clear();
-        fmt::format_to(std::back_inserter(entry.content), fmt::runtime(FORMAT_CONSOLE), LogTypeName(type), condition, stackTrace);
+        AppendFormat(entry.content, FORMAT_CONSOLE, LogTypeName(type), condition, stackTrace);
         ++book.version;
     });
 }
@@ -121,7 +119,7 @@ void DebugConsole::DrawFilterRow() {
     for (LogData& data : s_LogDataMap) {
         skin.button.textColor = data.open ? data.color : kGrey;
         m_Label.clear();
-        fmt::format_to(std::back_inserter(m_Label), fmt::runtime(FORMAT_MENU), LogTypeName(data.type), data.count);
+        Engine::AppendFormat(m_Label, FORMAT_MENU, LogTypeName(data.type), data.count);
         if (GUILayout::Button(m_Label)) data.open = !data.open;
         data.count = 0;
     }

@@ -3,16 +3,14 @@
 #include "framework/debug/ConnectionFigures.h"
 #include "framework/network/NetworkSystem.h"
 #include "platform/core/Application.h"
+#include "platform/core/Format.h"
 #include "platform/core/Time.h"
 #include "platform/gui/GUILayout.h"
 #include "platform/profiler/Profiler.h"
 #include "platform/system/SystemInfo.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <vector>
 
 namespace Framework {
@@ -31,7 +29,7 @@ int Precision(std::string_view format) {
 template <class... Args>
 void Line(std::string& out, std::string_view pattern, const Args&... args) {
     out.clear();
-    fmt::format_to(std::back_inserter(out), fmt::runtime(pattern), args...);
+    Engine::AppendFormat(out, pattern, args...);
 }
 }  // namespace
 
@@ -63,7 +61,7 @@ void DebugStats::AppendUnit(std::string& out, double value, std::string_view for
         value /= 1024.0;
         ++unit;
     }
-    fmt::format_to(std::back_inserter(out), "{0:.{1}f}{2}", value, Precision(format), UNITS[unit]);
+    Engine::AppendFormat(out, "{0:.{1}f}{2}", value, Precision(format), UNITS[unit]);
 }
 
 std::string DebugStats::GetUnit(double value, std::string_view format) {

@@ -1,11 +1,10 @@
 #include "framework/debug/DebugSystem.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/gui/GUILayout.h"
 #include "platform/gui/GUISystem.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -36,7 +35,7 @@ void DebugSystem::Remove(const std::string& name) {
     DebugSystem* self = instance();
     const auto found = self->m_DebugObjectMap.find(name);
     if (found == self->m_DebugObjectMap.end()) {
-        Debug::LogError(fmt::format(fmt::runtime(LOG_GET), name));
+        Debug::LogError(Engine::Format(LOG_GET, name));
         return;
     }
     std::unique_ptr<DebugObject> page = std::move(found->second);

@@ -1,9 +1,8 @@
 #include "framework/network/NetworkBuffer.h"
 #include "framework/core/Extension.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/Utf.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <bit>
@@ -42,7 +41,7 @@ U Swap(U bits) {
 }
 
 [[noreturn]] void NegativeSByte(int value) {
-    throw std::overflow_error(fmt::format("NetworkBuffer: sbyte {} is outside 0 to 127", value));
+    throw std::overflow_error(Engine::Format("NetworkBuffer: sbyte {} is outside 0 to 127", value));
 }
 
 }  // namespace
@@ -73,7 +72,7 @@ void NetworkBuffer::WriteBigEndian(T value) {
 
 void NetworkBuffer::PushLength(int32_t length) {
     if (length < std::numeric_limits<int16_t>::min() || length > kMaxLength)
-        throw std::overflow_error(fmt::format("NetworkBuffer: length {} does not fit a signed 16-bit prefix", length));
+        throw std::overflow_error(Engine::Format("NetworkBuffer: length {} does not fit a signed 16-bit prefix", length));
     WriteBigEndian(static_cast<int16_t>(length));
 }
 
@@ -169,7 +168,7 @@ void NetworkBuffer::PushScalar(const Value& v, ValueKind kind) {
         case ValueKind::String: {
             const std::string& text = v.Get<std::string>();
             if (text.size() > static_cast<size_t>(kMaxLength))
-                throw std::overflow_error(fmt::format("NetworkBuffer: a text of {} UTF-8 bytes is over 32767", text.size()));
+                throw std::overflow_error(Engine::Format("NetworkBuffer: a text of {} UTF-8 bytes is over 32767", text.size()));
             PushLength(static_cast<int32_t>(text.size()));
             m_BufferList.insert(m_BufferList.end(), text.begin(), text.end());
             return;
@@ -186,7 +185,7 @@ void NetworkBuffer::Add(std::span<uint8_t> bytes) {
 
 void NetworkBuffer::Need(int32_t count) const {
     if (count < 0 || m_Index < 0 || count > length() - m_Index)
-        throw std::invalid_argument(fmt::format("NetworkBuffer: {} bytes asked for at {} of {}", count, m_Index, length()));
+        throw std::invalid_argument(Engine::Format("NetworkBuffer: {} bytes asked for at {} of {}", count, m_Index, length()));
 }
 
 template <class T>
@@ -226,7 +225,7 @@ void NetworkBuffer::PopAll(int32_t count, std::vector<Value>& items) {
 Value NetworkBuffer::Pop(ValueType kind) {
     if (!kind.isArray()) return PopScalar(kind.scalarKind());
     const int32_t count = PopLength();
-    if (count < 0) throw std::overflow_error(fmt::format("NetworkBuffer: negative array length {}", count));
+    if (count < 0) throw std::overflow_error(Engine::Format("NetworkBuffer: negative array length {}", count));
     const ValueType element = kind.elementType();
     std::vector<Value> items;
     // A claimed count is only believed as far as the bytes left could back it.
@@ -267,7 +266,7 @@ Value NetworkBuffer::PopScalar(ValueKind kind) {
         case ValueKind::Double: return Value(ReadBigEndian<double>());
         case ValueKind::String: {
             const int32_t count = PopLength();
-            if (count < 0) throw std::overflow_error(fmt::format("NetworkBuffer: negative text length {}", count));
+            if (count < 0) throw std::overflow_error(Engine::Format("NetworkBuffer: negative text length {}", count));
             Need(count);
             const auto* first = reinterpret_cast<const char*>(m_BufferList.data() + m_Index);
             m_Index += count;

@@ -1,7 +1,6 @@
 #include "framework/network/NetworkFrameDecoder.h"
 #include "framework/core/Extension.h"
-
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include <algorithm>
 #include <array>
@@ -35,7 +34,7 @@ NetworkFrameDecoder::DecodeResult NetworkFrameDecoder::Decode() {
     std::copy_n(m_BufferList.begin() + static_cast<std::ptrdiff_t>(m_BufferIndex), HEAD_SIZE, head.begin());
     uint8_t chain = NetworkCipher::Decrypt(std::span(head).first(2), m_DecryptKey, 0, m_DecryptKey[0]);
     if (head[0] != (HEAD >> 8) || head[1] != (HEAD & 0xFF)) {
-        m_Error = fmt::format(fmt::runtime(LOG_HEAD), static_cast<int16_t>(head[0] << 8 | head[1]), Extension::ToString(std::span(head).first(2)));
+        m_Error = Engine::Format(LOG_HEAD, static_cast<int16_t>(head[0] << 8 | head[1]), Extension::ToString(std::span(head).first(2)));
         return DecodeResult::Error;   // the state is not restored: the connection is going
     }
     chain = NetworkCipher::Decrypt(std::span(head).subspan(2), m_DecryptKey, 2, chain);
@@ -48,7 +47,7 @@ NetworkFrameDecoder::DecodeResult NetworkFrameDecoder::Decode() {
         return DecodeResult::LessLength;
     }
     if (length > m_Settings.maxFrameLength) {
-        m_Error = fmt::format(fmt::runtime(LOG_LENGTH), length, Extension::ToString(std::span(head).subspan(4)));
+        m_Error = Engine::Format(LOG_LENGTH, length, Extension::ToString(std::span(head).subspan(4)));
         return DecodeResult::Error;
     }
     if (available - HEAD_SIZE < static_cast<size_t>(length)) {

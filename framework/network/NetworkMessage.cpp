@@ -1,6 +1,5 @@
 #include "framework/network/NetworkMessage.h"
-
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 namespace Framework {
 
@@ -23,7 +22,7 @@ std::vector<uint8_t> NetworkMessage::Encode() {
 }
 
 std::string NetworkMessage::ToString() const {
-    return fmt::format(fmt::runtime(FORMAT_NAME), m_Id, m_Name ? *m_Name : std::string("Null"), m_Buffer.ToString());
+    return Engine::Format(FORMAT_NAME, m_Id, m_Name ? *m_Name : std::string("Null"), m_Buffer.ToString());
 }
 
 }  // namespace Framework

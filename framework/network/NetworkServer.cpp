@@ -3,11 +3,10 @@
 #include "framework/core/EventSystem.h"
 #include "framework/core/Timer.h"
 #include "platform/core/Coroutine.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/net/Ping.h"
 #include "platform/net/TcpConnection.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -20,11 +19,6 @@ struct Chunk {
     uint64_t session;
     std::vector<uint8_t> bytes;
 };
-
-template <class... Args>
-std::string Format(std::string_view pattern, const Args&... args) {
-    return fmt::format(fmt::runtime(pattern), args...);
-}
 
 Engine::Coroutine PingTask(std::weak_ptr<NetworkServer> server, std::string host, std::function<void(NetworkServer&, int32_t)> report) {
     const auto ping = Engine::Ping::Start(std::move(host));
@@ -54,7 +48,7 @@ NetworkServer::~NetworkServer() {
     if (m_Connection) m_Connection->Close();
 }
 
-std::string NetworkServer::DisconnectText() const { return Format(LOG_DISCONNECT, m_Name); }
+std::string NetworkServer::DisconnectText() const { return Engine::Format(LOG_DISCONNECT, m_Name); }
 
 std::string NetworkServer::localHost() const { return isConnected() && m_Connection ? m_Connection->localHost() : std::string(); }
 std::string NetworkServer::remoteHost() const { return isConnected() && m_Connection ? m_Connection->remoteHost() : std::string(); }
@@ -71,7 +65,7 @@ void NetworkServer::Register(int16_t id, std::string name, std::function<Message
 NetworkServer::MessagePtr NetworkServer::GetMessage(int16_t id) {
     const auto it = m_MessageMap.find(id);
     if (it == m_MessageMap.end() || !it->second.type) {
-        Engine::Debug::Log(Format(LOG_GET, m_Name, id));
+        Engine::Debug::Log(Engine::Format(LOG_GET, m_Name, id));
         return nullptr;
     }
     MessagePtr message = it->second.type();
@@ -218,7 +212,7 @@ void NetworkServer::OnDecodeMessage(std::span<const uint8_t> chunk) {
             case DecodeResult::Succeed: {
                 MessagePtr message = GetMessage(m_Decoder.id());
                 if (!message) {
-                    Engine::Debug::LogError(Format(LOG_GET, m_Name, m_Decoder.id()));
+                    Engine::Debug::LogError(Engine::Format(LOG_GET, m_Name, m_Decoder.id()));
                     continue;
                 }
                 try {
@@ -246,7 +240,7 @@ void NetworkServer::Receive(const MessagePtr& message) {
     m_ReceiveBytes += message->buffer().length();
     onReceive.Invoke(message);
     if (EventSystem::HasEvent(message->id())) EventSystem::Broadcast(message->id(), std::any(message));
-    else Engine::Debug::LogError(Format(LOG_RECEIVE, message->ToString()));
+    else Engine::Debug::LogError(Engine::Format(LOG_RECEIVE, message->ToString()));
 }
 
 // --- Ping ----------------------------------------------------------------------------------

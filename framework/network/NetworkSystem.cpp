@@ -1,9 +1,8 @@
 #include "framework/network/NetworkSystem.h"
 #include "framework/core/Core.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -22,7 +21,7 @@ NetworkSystem::ServerPtr NetworkSystem::Add(const std::string& name, int32_t buf
 NetworkSystem::ServerPtr NetworkSystem::Get(const std::string& name) {
     NetworkSystem& self = instance();
     if (const auto it = self.m_NetworkServerMap.find(name); it != self.m_NetworkServerMap.end()) return it->second;
-    Engine::Debug::LogError(fmt::format(fmt::runtime(LOG_GET), name));
+    Engine::Debug::LogError(Engine::Format(LOG_GET, name));
     return nullptr;
 }
 
@@ -70,13 +69,13 @@ void NetworkSystem::Update() {
 
 std::string NetworkSystem::BuildAddress(const std::string& address, const std::string& command, const std::vector<std::string>& args) {
     std::string url = address;
-    if (!command.empty()) url = fmt::format(fmt::runtime(FORMAT_COMMAND), url, command);
+    if (!command.empty()) url = Engine::Format(FORMAT_COMMAND, url, command);
     std::string query;
     for (size_t i = 0; i + 1 < args.size(); i += 2)
-        query += fmt::format(fmt::runtime(FORMAT_ARGS), Engine::WebRequest::Escape(args[i]), Engine::WebRequest::Escape(args[i + 1]));
+        query += Engine::Format(FORMAT_ARGS, Engine::WebRequest::Escape(args[i]), Engine::WebRequest::Escape(args[i + 1]));
     if (!query.empty()) {
         query.pop_back();   // the last "&"
-        url = fmt::format(fmt::runtime(FORMAT_ARG), url, query);
+        url = Engine::Format(FORMAT_ARG, url, query);
     }
     return url;
 }

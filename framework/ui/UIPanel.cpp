@@ -4,10 +4,9 @@
 #include "framework/core/MonoSingleton.h"
 #include "framework/ui/UIDynamicPanel.h"
 #include "platform/assets/Resources.h"
+#include "platform/core/Format.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
-
-#include <fmt/format.h>
 
 namespace Framework {
 
@@ -58,7 +57,7 @@ void UIPanel::OnDestroy() {
 }
 
 void UIPanel::Report(std::string_view kind, std::string_view childName) const {
-    Debug::LogError(fmt::format(fmt::runtime(LOG_GET), name(), kind, childName));
+    Debug::LogError(Engine::Format(LOG_GET, name(), kind, childName));
 }
 
 Transform* UIPanel::GetChild(std::string_view childName) const {
@@ -96,7 +95,7 @@ UIDynamicPanel* UIPanel::GetDynamicPanel(const PanelFactory& type, const std::st
     std::shared_ptr<Object> asset;
     GameObject* panelTemplate = LoadTemplate(bundleName, isAssetBundle, asset);
     if (!panelTemplate) {   // reported by the loader; a panel that can make nothing is no use
-        Debug::LogError(fmt::format(fmt::runtime(LOG_GET), name(), "template", bundleName));
+        Debug::LogError(Engine::Format(LOG_GET, name(), "template", bundleName));
         return nullptr;
     }
     auto panel = std::make_unique<UIDynamicPanel>(type, panelTemplate, std::move(asset));

@@ -3,14 +3,13 @@
 #include "framework/content/AssetSystem.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Application.h"
+#include "platform/core/Format.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/RectTransform.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <utility>
@@ -113,7 +112,7 @@ UIPanel* UISystem::Open(const std::string& bundleName, const PanelFactory& type,
         std::shared_ptr<Object> asset;   // keeps a bundle's template alive while it is copied
         GameObject* panelTemplate = UIPanel::LoadTemplate(bundleName, isAssetBundle, asset);
         if (!panelTemplate) {
-            Debug::LogError(fmt::format(fmt::runtime(LOG_OPEN), bundleName));
+            Debug::LogError(Engine::Format(LOG_OPEN, bundleName));
             return nullptr;
         }
         panel = self->MakePanel(bundleName, type, panelTemplate);
@@ -168,7 +167,7 @@ void UISystem::Complete(const std::string& bundleName, const PanelFactory& type,
         panel = MakePanel(bundleName, type, panelTemplate);
         panel->SetEnabled(true);
     } else {
-        Debug::LogError(fmt::format(fmt::runtime(LOG_OPEN), bundleName));
+        Debug::LogError(Engine::Format(LOG_OPEN, bundleName));
     }
     // The entry goes first: a callback may open the name again, which then loads anew.
     std::vector<OpenCallback> chain;

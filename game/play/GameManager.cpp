@@ -18,6 +18,7 @@
 #include "game/services/PhonePluginHelper.h"
 #include "game/services/SoundManager.h"
 #include "platform/assets/Resources.h"
+#include "platform/core/Format.h"
 #include "platform/core/Instantiate.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -27,8 +28,6 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <string>
@@ -54,13 +53,13 @@ Framework::ObjectPool<T> MakePool(std::string_view path, Transform* (*parent)())
         [path, parent]() -> T* {
             GameObject* original = Resources::Load<GameObject>(path);
             if (!original) {
-                Debug::LogError(fmt::format("The template \"{0}\" is missing from the resources.", path));
+                Debug::LogError(Engine::Format("The template \"{0}\" is missing from the resources.", path));
                 return nullptr;
             }
             GameObject* copy = Instantiate(original, parent ? parent() : nullptr);
             T* piece = copy ? copy->GetComponent<T>() : nullptr;
             if (copy && !piece) {
-                Debug::LogError(fmt::format("The template \"{0}\" carries no {1} component.", path, copy->name()));
+                Debug::LogError(Engine::Format("The template \"{0}\" carries no {1} component.", path, copy->name()));
                 Object::DestroyImmediate(copy);
             }
             return piece;

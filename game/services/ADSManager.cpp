@@ -7,10 +7,9 @@
 #include "platform/ads/AdSdk.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Application.h"
+#include "platform/core/Format.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <utility>
@@ -30,7 +29,7 @@ AdPairs RewardedExtras() { return {{"age", "22"}, {"sex", "lady"}, {"rv", "1"}};
 AdPairs InterstitialExtras() { return {{"age", "22"}, {"sex", "lady"}, {"interstitial", "3"}}; }
 AdPairs BannerExtras() {
     return {{"age", "22"}, {"sex", "lady"}, {"banner", "2"},
-            {AdSdk::kBannerSizeExtra, fmt::format("{0}x{1}", Engine::Screen::width(), kBannerHeight)}};
+            {AdSdk::kBannerSizeExtra, Engine::Format("{0}x{1}", Engine::Screen::width(), kBannerHeight)}};
 }
 
 // Runs `work` on the main thread, in Core's next per-frame step. Listener callbacks come from the

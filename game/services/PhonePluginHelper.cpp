@@ -2,9 +2,8 @@
 
 #include "platform/android/JavaPlayer.h"
 #include "platform/core/Application.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
-
-#include <fmt/format.h>
 
 namespace Game {
 
@@ -33,7 +32,7 @@ void PhonePluginHelper::Send(std::string_view method, Call&& call) {
     } catch (const Engine::JavaException& e) {
         // Without an instance the plug-in is not there at all; a refused method leaves the rest usable.
         if (!myPhoneHelperJaveObject) m_Unavailable = true;
-        Engine::Debug::LogWarning(fmt::format("Android plug-in call {0} failed: {1}", method, e.what()));
+        Engine::Debug::LogWarning(Engine::Format("Android plug-in call {0} failed: {1}", method, e.what()));
     }
 }
 

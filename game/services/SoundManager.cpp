@@ -6,10 +6,9 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PlayerPrefs.h"
-
-#include <fmt/format.h>
 
 namespace Game {
 
@@ -33,7 +32,7 @@ void SoundManager::OnPlayerStopped(SoundObject* player) { m_SoundPool.Remove(pla
 void SoundManager::InitSoundManager() {
     for (const std::string* path : {&good, &perfect, &comb, &click, &level, &peng}) {
         std::shared_ptr<AudioClip> clip = Resources::Load<AudioClip>(*path);
-        if (!clip) Debug::LogWarning(fmt::format("The sound clip \"{0}\" is missing from the resources: it stays silent.", *path));
+        if (!clip) Debug::LogWarning(Engine::Format("The sound clip \"{0}\" is missing from the resources: it stays silent.", *path));
         m_AllAudioClips[*path] = std::move(clip);
     }
     isOpenMusic = PlayerPrefs::GetInt("isOpenMusic", 1) == 1;

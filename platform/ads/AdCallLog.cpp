@@ -8,7 +8,7 @@ namespace Engine {
 
 AdCallLog::AdCallLog() : m_Log(std::string(DesktopAdNetwork::callLogName), "Ad calls") {}
 
-JsonLine& AdCallLog::Begin(std::string_view call, std::string_view placement) {
+JsonWriter& AdCallLog::Begin(std::string_view call, std::string_view placement) {
     m_Line.Begin().Key("frame").Int(Time::frameCount()).Key("time").Number(Time::unscaledTime()).Key("call").String(call);
     if (!placement.empty()) m_Line.Key("placement").String(placement);
     return m_Line;
@@ -16,7 +16,7 @@ JsonLine& AdCallLog::Begin(std::string_view call, std::string_view placement) {
 
 void AdCallLog::End() { m_Log.Append(m_Line.End()); }
 
-void AdCallLog::WritePairs(JsonLine& line, const AdPairs& pairs) {
+void AdCallLog::WritePairs(JsonWriter& line, const AdPairs& pairs) {
     line.BeginObject();
     for (size_t i = 0; i < pairs.size(); ++i) {
         const std::string& key = pairs[i].first;

@@ -6,7 +6,7 @@
 
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/CallLog.h"
-#include "platform/core/JsonLine.h"
+#include "platform/core/JsonWriter.h"
 
 #include <string_view>
 
@@ -17,15 +17,15 @@ public:
     AdCallLog();
 
     // frame, time, call and (if any) placement written; the caller adds the details, then End().
-    JsonLine& Begin(std::string_view call, std::string_view placement = {});
+    JsonWriter& Begin(std::string_view call, std::string_view placement = {});
     void End();
     void Record(std::string_view call, std::string_view placement = {}) { Begin(call, placement); End(); }
 
     // Pairs as one object; a repeated key keeps its first place and takes the last value.
-    static void WritePairs(JsonLine& line, const AdPairs& pairs);
+    static void WritePairs(JsonWriter& line, const AdPairs& pairs);
 
 private:
-    JsonLine m_Line;
+    JsonWriter m_Line;
     CallLog m_Log;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/android/DesktopPhonePlugin.h"
 #include "platform/core/Application.h"
 #include "platform/core/CallLog.h"
-#include "platform/core/JsonLine.h"
+#include "platform/core/JsonWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/system/Handheld.h"
@@ -20,7 +20,7 @@ CallLog& Log() {
     return log;
 }
 
-void Write(JsonLine& line, const JavaValue& v) {
+void Write(JsonWriter& line, const JavaValue& v) {
     std::visit([&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, std::monostate>) line.Null();
@@ -35,7 +35,7 @@ void Write(JsonLine& line, const JavaValue& v) {
 // One line per call, members in the order the JSON library sorts them (as the file always had).
 void Record(std::string_view method, bool isStatic, std::span<const JavaValue> args) {
     static const std::string className = DesktopPhonePlugin::className();
-    static JsonLine line;   // main thread only, as every plug-in call
+    static JsonWriter line;   // main thread only, as every plug-in call
     line.Begin().Key("args").BeginArray();
     for (const JavaValue& a : args) Write(line, a);
     line.EndArray().Key("class").String(className).Key("frame").Int(Time::frameCount()).Key("method").String(method);

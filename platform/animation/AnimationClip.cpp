@@ -176,7 +176,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Read(const JsonReader& r, std::str
         std::vector<Vector4> values;
         for (size_t k = 0; k < keys.size(); ++k) {
             const JsonReader key = keys.At(k);
-            if (!key.IsArray() || key.json().size() != width) key.Expected(shape);
+            if (!key.IsArray() || key.size() != width) key.Expected(shape);
             times.push_back(key.At(0).Float());
             Vector4 v(0.f);
             for (size_t j = 1; j < width; ++j) v[static_cast<int>(j - 1)] = key.At(j).Float();

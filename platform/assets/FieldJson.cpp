@@ -1,4 +1,5 @@
 #include "platform/assets/FieldJson.h"
+#include "platform/core/JsonWriter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -35,11 +36,10 @@ FieldValue ReadPlainList(const JsonReader& r) {
     list.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const JsonReader e = r.At(i);
-        const nlohmann::json& j = e.json();
-        if (j.is_boolean()) list.push_back({e.Bool()});
-        else if (j.is_number_integer()) list.push_back({e.Int()});
-        else if (j.is_number()) list.push_back({e.Double()});
-        else if (j.is_string()) list.push_back({e.String()});
+        if (e.IsBool()) list.push_back({e.Bool()});
+        else if (e.IsInteger()) list.push_back({e.Int()});
+        else if (e.IsNumber()) list.push_back({e.Double()});
+        else if (e.IsString()) list.push_back({e.String()});
         else e.Expected("a number, true or false, or a string");
     }
     return {std::move(list)};
@@ -61,7 +61,7 @@ FieldValue ReadNumber(const JsonReader& r, FieldKind kind, Range range) {
         if (range.lowest == range.highest) return {static_cast<double>(r.Float())};
         const double v = r.Double();
         if (!(v >= range.lowest && v <= range.highest))
-            r.Fail("expected a number from " + Shown(range.lowest) + " to " + Shown(range.highest) + ", found " + r.json().dump());
+            r.Fail("expected a number from " + Shown(range.lowest) + " to " + Shown(range.highest) + ", found " + r.Text());
         return {v};
     }
     const int64_t v = r.Int();
@@ -120,26 +120,36 @@ FieldValue ReadValue(const JsonReader& r, FieldKind kind, FieldKind elementKind,
 }
 }  // namespace
 
-nlohmann::json FieldJson::Write(const FieldValue& v) {
-    return std::visit(
-        [](const auto& x) -> nlohmann::json {
+namespace {
+void WriteField(JsonWriter& out, const FieldValue& v) {
+    std::visit(
+        [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, ObjectId> || std::is_same_v<T, std::shared_ptr<Object>>)
-                return nullptr;
-            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int64_t> || std::is_same_v<T, double> || std::is_same_v<T, std::string>)
-                return x;
-            else if constexpr (std::is_same_v<T, Vector2>) return {x.x, x.y};
-            else if constexpr (std::is_same_v<T, Vector3>) return {x.x, x.y, x.z};
-            else if constexpr (std::is_same_v<T, Vector4>) return {x.x, x.y, x.z, x.w};
-            else if constexpr (std::is_same_v<T, Quaternion>) return {x.x, x.y, x.z, x.w};
-            else if constexpr (std::is_same_v<T, Color>) return {x.r, x.g, x.b, x.a};
+                out.Null();
+            else if constexpr (std::is_same_v<T, bool>) out.Bool(x);
+            else if constexpr (std::is_same_v<T, int64_t>) out.Int(x);
+            else if constexpr (std::is_same_v<T, double>) out.Number(x);
+            else if constexpr (std::is_same_v<T, std::string>) out.String(x);
+            else if constexpr (std::is_same_v<T, Vector2>) out.BeginArray().Number(x.x).Number(x.y).EndArray();
+            else if constexpr (std::is_same_v<T, Vector3>) out.BeginArray().Number(x.x).Number(x.y).Number(x.z).EndArray();
+            else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>)
+                out.BeginArray().Number(x.x).Number(x.y).Number(x.z).Number(x.w).EndArray();
+            else if constexpr (std::is_same_v<T, Color>) out.BeginArray().Number(x.r).Number(x.g).Number(x.b).Number(x.a).EndArray();
             else {
-                nlohmann::json list = nlohmann::json::array();
-                for (const auto& e : x) list.push_back(Write(e));
-                return list;
+                out.BeginArray();
+                for (const auto& e : x) WriteField(out, e);
+                out.EndArray();
             }
         },
         v.value);
+}
+}  // namespace
+
+std::string FieldJson::Write(const FieldValue& value) {
+    JsonWriter out(64);
+    WriteField(out, value);
+    return std::string(out.text());
 }
 
 }  // namespace Engine

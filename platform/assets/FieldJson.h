@@ -30,9 +30,9 @@ public:
     static FieldValue Read(const JsonReader& value, const FieldInfo& field, FieldReferenceResolver* resolver);
 
     // --- Writing ---------------------------------------------------------------------------
-    // Plain values in the form Read accepts; references and assets become null (their paths are
-    // known only to whoever wrote the tree).
-    static nlohmann::json Write(const FieldValue& value);
+    // Plain values in the form Read accepts, as JSON on one line; references and assets become
+    // null (their paths are known only to whoever wrote the tree).
+    static std::string Write(const FieldValue& value);
 
     static const char* KindName(FieldKind kind);   // "a number", "a vector [x, y, z]", ...
 };

@@ -1,12 +1,33 @@
 #include "platform/assets/JsonReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace Engine {
 
+// A node is a value of the parsed nlohmann document, under a name of the reader's own.
 namespace {
+using Json = nlohmann::json;
+const Json& JsonOf(const JsonReader::Node* node) { return *reinterpret_cast<const Json*>(node); }
+const JsonReader::Node& NodeOf(const Json& value) { return *reinterpret_cast<const JsonReader::Node*>(&value); }
+
+const char* KindName(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "an integer";
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        default: return "a value of another kind";
+    }
+}
+
 // JSON pointer escaping of one member name.
 std::string Escape(std::string_view key) {
     std::string out;
@@ -65,8 +86,9 @@ struct ErrorPlace final : nlohmann::json_sax<nlohmann::json> {
 JsonReader JsonReader::Parse(std::string_view text, std::string file) {
     auto name = std::make_shared<const std::string>(std::move(file));
     try {
-        auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true));
-        return JsonReader(std::move(doc), std::move(name));
+        auto doc = std::make_shared<const Json>(Json::parse(text.begin(), text.end(), nullptr, true, true));
+        const Node* root = &NodeOf(*doc);
+        return JsonReader(std::move(doc), root, std::move(name));
     } catch (const nlohmann::json::parse_error& e) {
         throw AssetError(*name, LineAndColumn(text, e.byte), SyntaxProblem(e.what()));
     } catch (const nlohmann::json::out_of_range& e) {
@@ -76,91 +98,105 @@ JsonReader JsonReader::Parse(std::string_view text, std::string file) {
     }
 }
 
-JsonReader::JsonReader(const nlohmann::json& value, std::shared_ptr<const std::string> file, std::string pointer)
+JsonReader::JsonReader(const Node& value, std::shared_ptr<const std::string> file, std::string pointer)
     : m_Value(&value), m_File(std::move(file)), m_Pointer(std::move(pointer)) {}
 
-JsonReader::JsonReader(std::shared_ptr<const nlohmann::json> owned, std::shared_ptr<const std::string> file)
-    : m_Owned(std::move(owned)), m_Value(m_Owned.get()), m_File(std::move(file)) {}
+JsonReader::JsonReader(std::shared_ptr<const void> owned, const Node* value, std::shared_ptr<const std::string> file)
+    : m_Owned(std::move(owned)), m_Value(value), m_File(std::move(file)) {}
 
-JsonReader JsonReader::Child(const nlohmann::json& value, std::string segment) const {
+JsonReader JsonReader::Child(const Node& value, std::string segment) const {
     JsonReader child(value, m_File, m_Pointer + "/" + Escape(segment));
     child.m_Owned = m_Owned;
     return child;
 }
 
 JsonReader JsonReader::operator[](std::string_view key) const {
-    Require(m_Value->is_object(), "an object");
-    auto it = m_Value->find(key);
-    if (it == m_Value->end()) Fail("expected a member \"" + std::string(key) + "\"");
-    return Child(*it, std::string(key));
+    Require(JsonOf(m_Value).is_object(), "an object");
+    auto it = JsonOf(m_Value).find(key);
+    if (it == JsonOf(m_Value).end()) Fail("expected a member \"" + std::string(key) + "\"");
+    return Child(NodeOf(*it), std::string(key));
 }
 
 std::optional<JsonReader> JsonReader::Find(std::string_view key) const {
-    Require(m_Value->is_object(), "an object");
-    auto it = m_Value->find(key);
-    if (it == m_Value->end() || it->is_null()) return std::nullopt;
-    return Child(*it, std::string(key));
+    Require(JsonOf(m_Value).is_object(), "an object");
+    auto it = JsonOf(m_Value).find(key);
+    if (it == JsonOf(m_Value).end() || it->is_null()) return std::nullopt;
+    return Child(NodeOf(*it), std::string(key));
 }
 
-bool JsonReader::Has(std::string_view key) const { return m_Value->is_object() && m_Value->contains(key); }
+bool JsonReader::IsNull() const { return JsonOf(m_Value).is_null(); }
+bool JsonReader::IsObject() const { return JsonOf(m_Value).is_object(); }
+bool JsonReader::IsArray() const { return JsonOf(m_Value).is_array(); }
+bool JsonReader::IsString() const { return JsonOf(m_Value).is_string(); }
+bool JsonReader::IsNumber() const { return JsonOf(m_Value).is_number(); }
+bool JsonReader::IsInteger() const { return JsonOf(m_Value).is_number_integer(); }
+bool JsonReader::IsBool() const { return JsonOf(m_Value).is_boolean(); }
+std::string JsonReader::Text() const { return JsonOf(m_Value).dump(); }
+
+void JsonReader::VisitMembers(void* visit, MemberVisit call) const {
+    Require(JsonOf(m_Value).is_object(), "an object");
+    for (auto it = JsonOf(m_Value).begin(); it != JsonOf(m_Value).end(); ++it) call(visit, it.key(), Child(NodeOf(it.value()), it.key()));
+}
+
+bool JsonReader::Has(std::string_view key) const { return JsonOf(m_Value).is_object() && JsonOf(m_Value).contains(key); }
 
 JsonReader JsonReader::At(size_t index) const {
-    Require(m_Value->is_array(), "an array");
-    if (index >= m_Value->size()) Fail("expected at least " + std::to_string(index + 1) + " elements");
-    return Child((*m_Value)[index], std::to_string(index));
+    Require(JsonOf(m_Value).is_array(), "an array");
+    if (index >= JsonOf(m_Value).size()) Fail("expected at least " + std::to_string(index + 1) + " elements");
+    return Child(NodeOf(JsonOf(m_Value)[index]), std::to_string(index));
 }
 
 size_t JsonReader::size() const {
-    Require(m_Value->is_array(), "an array");
-    return m_Value->size();
+    Require(JsonOf(m_Value).is_array(), "an array");
+    return JsonOf(m_Value).size();
 }
 
 void JsonReader::OnlyKeys(std::initializer_list<std::string_view> allowed) const {
-    Require(m_Value->is_object(), "an object");
-    for (auto it = m_Value->begin(); it != m_Value->end(); ++it) {
+    Require(JsonOf(m_Value).is_object(), "an object");
+    for (auto it = JsonOf(m_Value).begin(); it != JsonOf(m_Value).end(); ++it) {
         if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
         std::string list;
         for (std::string_view a : allowed) list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
-        Child(it.value(), it.key()).Fail("unknown member \"" + it.key() + "\" (expected one of " + list + ")");
+        Child(NodeOf(it.value()), it.key()).Fail("unknown member \"" + it.key() + "\" (expected one of " + list + ")");
     }
 }
 
 bool JsonReader::Bool() const {
-    Require(m_Value->is_boolean(), "true or false");
-    return m_Value->get<bool>();
+    Require(JsonOf(m_Value).is_boolean(), "true or false");
+    return JsonOf(m_Value).get<bool>();
 }
 
 int64_t JsonReader::Int() const {
-    if (m_Value->is_number_unsigned() && m_Value->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-        Fail("expected an integer that fits 64 bits, found " + m_Value->dump());
-    if (m_Value->is_number_integer()) return m_Value->get<int64_t>();
-    if (m_Value->is_number_float()) {
-        const double d = m_Value->get<double>();
+    if (JsonOf(m_Value).is_number_unsigned() && JsonOf(m_Value).get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        Fail("expected an integer that fits 64 bits, found " + JsonOf(m_Value).dump());
+    if (JsonOf(m_Value).is_number_integer()) return JsonOf(m_Value).get<int64_t>();
+    if (JsonOf(m_Value).is_number_float()) {
+        const double d = JsonOf(m_Value).get<double>();
         if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9.0e15) return static_cast<int64_t>(d);
     }
     Expected("an integer");
 }
 
 double JsonReader::Double() const {
-    Require(m_Value->is_number(), "a number");
-    return m_Value->get<double>();
+    Require(JsonOf(m_Value).is_number(), "a number");
+    return JsonOf(m_Value).get<double>();
 }
 
 float JsonReader::Float() const {
     const double d = Double();
-    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) Fail("expected a number within the range of a float, found " + m_Value->dump());
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) Fail("expected a number within the range of a float, found " + JsonOf(m_Value).dump());
     return static_cast<float>(d);
 }
 
 std::string JsonReader::String() const {
-    Require(m_Value->is_string(), "a string");
-    return m_Value->get<std::string>();
+    Require(JsonOf(m_Value).is_string(), "a string");
+    return JsonOf(m_Value).get<std::string>();
 }
 
 namespace {
 template <int N>
 glm::vec<N, float> ReadVector(const JsonReader& r, const char* what) {
-    if (!r.IsArray() || r.json().size() != N) r.Expected(what);
+    if (!r.IsArray() || r.size() != N) r.Expected(what);
     glm::vec<N, float> v;
     for (int i = 0; i < N; ++i) v[i] = r.At(static_cast<size_t>(i)).Float();
     return v;
@@ -172,11 +208,11 @@ Vector3 JsonReader::AsVector3() const { return ReadVector<3>(*this, "an array of
 Vector4 JsonReader::AsVector4() const { return ReadVector<4>(*this, "an array of 4 numbers [x, y, z, w]"); }
 
 Quaternion JsonReader::AsQuaternion() const {
-    if (m_Value->is_object()) {
+    if (JsonOf(m_Value).is_object()) {
         OnlyKeys({"euler"});
         return Quaternions::Euler((*this)["euler"].AsVector3());
     }
-    if (!m_Value->is_array() || m_Value->size() != 4) Expected("a rotation: [x, y, z, w] or {\"euler\": [x, y, z]}");
+    if (!JsonOf(m_Value).is_array() || JsonOf(m_Value).size() != 4) Expected("a rotation: [x, y, z, w] or {\"euler\": [x, y, z]}");
     const Vector4 v = AsVector4();
     Quaternion q(v.w, v.x, v.y, v.z);
     const float length = glm::length(q);
@@ -185,17 +221,17 @@ Quaternion JsonReader::AsQuaternion() const {
 }
 
 Color JsonReader::AsColor() const {
-    if (m_Value->is_string()) {
+    if (JsonOf(m_Value).is_string()) {
         try {
-            return Color::FromHex(m_Value->get<std::string>());
+            return Color::FromHex(JsonOf(m_Value).get<std::string>());
         } catch (const std::invalid_argument&) {
-            Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + m_Value->get<std::string>() + "\"");
+            Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + JsonOf(m_Value).get<std::string>() + "\"");
         }
     }
-    if (!m_Value->is_array() || (m_Value->size() != 3 && m_Value->size() != 4))
+    if (!JsonOf(m_Value).is_array() || (JsonOf(m_Value).size() != 3 && JsonOf(m_Value).size() != 4))
         Expected("a colour: [r, g, b], [r, g, b, a] or \"#RRGGBB\"");
     Color c{At(0).Float(), At(1).Float(), At(2).Float(), 1.f};
-    if (m_Value->size() == 4) c.a = At(3).Float();
+    if (JsonOf(m_Value).size() == 4) c.a = At(3).Float();
     return c;
 }
 
@@ -219,21 +255,7 @@ std::string JsonReader::String(std::string_view key, std::string fallback) const
 void JsonReader::Fail(std::string_view problem) const { throw AssetError(*m_File, m_Pointer.empty() ? "/" : m_Pointer, std::string(problem)); }
 
 void JsonReader::Expected(std::string_view what) const {
-    Fail("expected " + std::string(what) + ", found " + KindName(*m_Value));
-}
-
-const char* JsonReader::KindName(const nlohmann::json& v) {
-    switch (v.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return v.get<bool>() ? "true" : "false";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "an integer";
-        case nlohmann::json::value_t::number_float: return "a number";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "a value of another kind";
-    }
+    Fail("expected " + std::string(what) + ", found " + KindName(JsonOf(m_Value)));
 }
 
 }  // namespace Engine

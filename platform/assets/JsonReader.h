@@ -11,24 +11,28 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Engine {
 
 class JsonReader {
 public:
+    // A value inside a parsed document, known only to the reader: a handle that a caller may keep
+    // (while the document lives) to read the value again later, e.g. with pointers relative to it.
+    struct Node;
+
     // --- Documents -------------------------------------------------------------------------
     // Parses a whole file; a syntax error becomes an AssetError at "line L, column C".
     static JsonReader Parse(std::string_view text, std::string file);
-    // A view of a value that lives elsewhere (the caller keeps it alive).
-    JsonReader(const nlohmann::json& value, std::shared_ptr<const std::string> file, std::string pointer = {});
+    // A view of a value that lives elsewhere (the caller keeps its document alive).
+    JsonReader(const Node& value, std::shared_ptr<const std::string> file, std::string pointer = {});
+    const Node& node() const { return *m_Value; }
 
     // --- Navigation --------------------------------------------------------------------------
     JsonReader operator[](std::string_view key) const;           // required member of an object
@@ -39,13 +43,15 @@ public:
     template <class Visit> void ForEachMember(Visit&& visit) const;         // visit(key, reader), object order
 
     // --- Shape -----------------------------------------------------------------------------
-    bool IsNull() const { return m_Value->is_null(); }
-    bool IsObject() const { return m_Value->is_object(); }
-    bool IsArray() const { return m_Value->is_array(); }
-    bool IsString() const { return m_Value->is_string(); }
-    bool IsNumber() const { return m_Value->is_number(); }
+    bool IsNull() const;
+    bool IsObject() const;
+    bool IsArray() const;
+    bool IsString() const;
+    bool IsNumber() const;
+    bool IsInteger() const;                     // a number written without fraction or exponent
+    bool IsBool() const;
     bool Has(std::string_view key) const;
-    const nlohmann::json& json() const { return *m_Value; }
+    std::string Text() const;                   // the value as JSON, on one line
 
     // --- Values (each throws AssetError if the value has another shape) -----------------------
     bool Bool() const;
@@ -71,23 +77,25 @@ public:
     [[noreturn]] void Expected(std::string_view what) const;             // "expected <what>, found <kind>"
     const std::string& file() const { return *m_File; }
     const std::string& pointer() const { return m_Pointer; }
-    static const char* KindName(const nlohmann::json& value);            // "a number", "an object", ...
 
 private:
-    JsonReader(std::shared_ptr<const nlohmann::json> owned, std::shared_ptr<const std::string> file);
-    JsonReader Child(const nlohmann::json& value, std::string segment) const;
+    using MemberVisit = void (*)(void* visit, const std::string& key, const JsonReader& member);
+    JsonReader(std::shared_ptr<const void> owned, const Node* value, std::shared_ptr<const std::string> file);
+    JsonReader Child(const Node& value, std::string segment) const;
+    void VisitMembers(void* visit, MemberVisit call) const;
     void Require(bool ok, std::string_view what) const { if (!ok) Expected(what); }
 
-    std::shared_ptr<const nlohmann::json> m_Owned;   // set on the reader of a parsed document, shared by its views
-    const nlohmann::json* m_Value;
+    std::shared_ptr<const void> m_Owned;   // set on the reader of a parsed document, shared by its views
+    const Node* m_Value;
     std::shared_ptr<const std::string> m_File;
-    std::string m_Pointer;                            // JSON pointer of m_Value; "" is the document
+    std::string m_Pointer;                  // JSON pointer of m_Value; "" is the document
 };
 
 template <class Visit>
 void JsonReader::ForEachMember(Visit&& visit) const {
-    Require(m_Value->is_object(), "an object");
-    for (auto it = m_Value->begin(); it != m_Value->end(); ++it) visit(it.key(), Child(it.value(), it.key()));
+    using V = std::remove_reference_t<Visit>;
+    VisitMembers(const_cast<void*>(static_cast<const void*>(&visit)),
+                 [](void* v, const std::string& key, const JsonReader& member) { (*static_cast<V*>(v))(key, member); });
 }
 
 }  // namespace Engine

@@ -95,11 +95,11 @@ public:
     void ReadRoot(const JsonReader& r) {
         std::vector<Pending> pending;   // objects still to read, the next on top
         if (m_Doc.m_Form == ObjectDocument::Form::Template) {
-            pending.push_back({&r.json(), -1, 0, 1});
+            pending.push_back({&r.node(), -1, 0, 1});
         } else {
             r.OnlyKeys({"objects"});
             if (auto objects = r.Find("objects"))
-                for (size_t i = objects->size(); i-- > 0;) pending.push_back({&objects->At(i).json(), -1, i, 1});
+                for (size_t i = objects->size(); i-- > 0;) pending.push_back({&objects->At(i).node(), -1, i, 1});
         }
         // Depth first, children in file order: the order the nodes are built in.
         while (!pending.empty()) {
@@ -165,13 +165,13 @@ public:
 
 private:
     struct Pending {
-        const nlohmann::json* object;
+        const JsonReader::Node* object;
         int parent;
         size_t index;   // in the parent's "children", or in the scene's "objects"
         int depth;      // a root is 1
     };
     struct Source {
-        const nlohmann::json* object;
+        const JsonReader::Node* object;
         int parent;
         size_t index;
     };
@@ -232,7 +232,7 @@ private:
             if (n > 0 && depth >= ObjectDocument::maxDepth())
                 children->At(0).Fail("objects nest deeper than " + std::to_string(ObjectDocument::maxDepth()) +
                                      " levels, the most a template or scene may have");
-            for (size_t i = n; i-- > 0;) pending.push_back({&children->At(i).json(), index, i, depth + 1});
+            for (size_t i = n; i-- > 0;) pending.push_back({&children->At(i).node(), index, i, depth + 1});
         }
     }
 

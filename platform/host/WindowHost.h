@@ -39,6 +39,7 @@ public:
         std::string title;                      // empty: Application::productName()
         std::optional<float> fixedDeltaTime;    // game clock step per frame; unset: real time
         int msaaSamples = -1;                   // anti-aliasing of the scene target; -1: as suits the GPU
+        std::string programCache;               // file keeping built shader programs between runs; empty: none
         bool resetWorld = true;                 // start from an empty world (and leave one behind)
         bool openAudio = true;                  // the sound device (a window only; offscreen stays silent)
         std::vector<const Module*> modules;     // modules above the engine (framework, game), started after its own

@@ -1,12 +1,12 @@
 #include "platform/profiler/ProfileFile.h"
+#include "platform/core/File.h"
 
 #include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -119,10 +119,9 @@ ProfileRecording ProfileFile::Read(std::span<const uint8_t> bytes) {
 }
 
 ProfileRecording ProfileFile::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::system_error(errno, std::generic_category(), "can't open " + path);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Read(bytes);
+    const std::optional<std::vector<unsigned char>> bytes = File::Read(path);
+    if (!bytes) throw std::system_error(errno, std::generic_category(), "can't open " + path);
+    return Read(*bytes);
 }
 
 std::string ProfileFile::ToTraceJson(const ProfileRecording& recording) {

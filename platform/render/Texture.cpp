@@ -1,4 +1,5 @@
 #include "platform/render/Texture.h"
+#include "platform/core/File.h"
 #include "platform/render/Graphics.h"
 
 #include <stb_image.h>
@@ -8,8 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -67,10 +67,9 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "Texture: cannot read \"" + path + "\"");
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto t = LoadFromMemory(bytes.data(), bytes.size(), path);
+    const std::optional<std::vector<unsigned char>> bytes = File::Read(path);
+    if (!bytes) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "Texture: cannot read \"" + path + "\"");
+    auto t = LoadFromMemory(bytes->data(), bytes->size(), path);
     const auto slash = path.find_last_of('/');
     std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     if (const auto dot = name.find_last_of('.'); dot != std::string::npos) name.resize(dot);

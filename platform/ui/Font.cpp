@@ -1,4 +1,5 @@
 #include "platform/ui/Font.h"
+#include "platform/core/File.h"
 #include "platform/core/Log.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/detail/UIAtlas.h"
@@ -7,8 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -30,13 +30,12 @@ Font::Font(std::vector<unsigned char> data, int faceIndex, std::string name)
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "Font: cannot read \"" + path + "\"");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<std::vector<unsigned char>> bytes = File::Read(path);
+    if (!bytes) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "Font: cannot read \"" + path + "\"");
     const auto slash = path.find_last_of('/');
     std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     if (const auto dot = name.find_last_of('.'); dot != std::string::npos) name.resize(dot);
-    return std::make_shared<Font>(std::move(bytes), faceIndex, std::move(name));
+    return std::make_shared<Font>(std::move(*bytes), faceIndex, std::move(name));
 }
 
 std::shared_ptr<Font> Font::Default() {

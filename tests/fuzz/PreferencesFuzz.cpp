@@ -1,6 +1,6 @@
 // The preferences file: any bytes load without a crash, and what the store writes it reads back
 // the same: every key of the file reads alike before and after the store has rewritten the file.
-// Links: platform_storage
+// Links: platform_storage nlohmann_json::nlohmann_json
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PlayerPrefs.h"

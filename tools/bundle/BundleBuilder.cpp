@@ -1,12 +1,12 @@
 #include "tools/bundle/BundleBuilder.h"
 #include "platform/assets/AssetBundle.h"
+#include "platform/assets/JsonReader.h"
 #include "platform/assets/Resources.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -30,13 +30,21 @@ bool IsJsonKind(const std::string& extension) {
     return kinds.count(extension) > 0;
 }
 
-void CollectReferences(const nlohmann::json& json, std::vector<std::string>& out) {
-    if (json.is_object()) {
-        auto it = json.find("asset");
-        if (it != json.end() && it->is_string()) out.push_back(it->get<std::string>());
-        for (const auto& [key, value] : json.items()) CollectReferences(value, out);
-    } else if (json.is_array()) {
-        for (const auto& value : json) CollectReferences(value, out);
+// The text parsed as the engine reads its files; what it cannot read is said as `problem`.
+Engine::JsonReader Parse(const std::string& text, const std::string& file, const std::string& problem) {
+    try {
+        return Engine::JsonReader::Parse(text, file);
+    } catch (const Engine::AssetError&) {
+        throw std::invalid_argument(problem);
+    }
+}
+
+void CollectReferences(const Engine::JsonReader& json, std::vector<std::string>& out) {
+    if (json.IsObject()) {
+        if (json.Has("asset") && json["asset"].IsString()) out.push_back(json["asset"].String());
+        json.ForEachMember([&](const std::string&, const Engine::JsonReader& value) { CollectReferences(value, out); });
+    } else if (json.IsArray()) {
+        for (size_t i = 0; i < json.size(); ++i) CollectReferences(json.At(i), out);
     }
 }
 
@@ -83,31 +91,29 @@ std::vector<Item> ItemsOf(const std::string& bundleName, const std::vector<std::
 }  // namespace
 
 BundleDescription BundleDescription::Read(const std::string& path) {
-    const nlohmann::json json = nlohmann::json::parse(ReadFile(path), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) throw std::invalid_argument(path + ": not a JSON object");
+    const Engine::JsonReader json = Parse(ReadFile(path), path, path + ": not a JSON object");
+    if (!json.IsObject()) throw std::invalid_argument(path + ": not a JSON object");
     BundleDescription d;
     const fs::path folder = fs::path(path).parent_path();
-    const std::string root = json.value("root", std::string("."));
+    const std::string root = json.String("root", ".");
     d.root = fs::path(root).is_absolute() ? root : (folder / root).lexically_normal().string();
-    d.manifest = json.value("manifest", std::string());
-    auto bundles = json.find("bundles");
-    if (bundles == json.end() || !bundles->is_object()) throw std::invalid_argument(path + ": expected an object \"bundles\"");
-    for (const auto& [name, files] : bundles->items()) {
-        if (!files.is_array()) throw std::invalid_argument(path + ": bundle \"" + name + "\" needs an array of files and folders");
-        for (const auto& f : files) {
-            if (!f.is_string()) throw std::invalid_argument(path + ": bundle \"" + name + "\" lists something that is not a path");
-            d.bundles[name].push_back(f.get<std::string>());
+    d.manifest = json.String("manifest", std::string());
+    const std::optional<Engine::JsonReader> bundles = json.Find("bundles");
+    if (!bundles || !bundles->IsObject()) throw std::invalid_argument(path + ": expected an object \"bundles\"");
+    bundles->ForEachMember([&](const std::string& name, const Engine::JsonReader& files) {
+        if (!files.IsArray()) throw std::invalid_argument(path + ": bundle \"" + name + "\" needs an array of files and folders");
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (!files.At(i).IsString()) throw std::invalid_argument(path + ": bundle \"" + name + "\" lists something that is not a path");
+            d.bundles[name].push_back(files.At(i).String());
         }
-    }
+    });
     return d;
 }
 
 std::vector<std::string> BundleBuilder::ReferencesOf(const std::string& file, const std::string& bytes) {
     std::vector<std::string> refs;
     if (!IsJsonKind(fs::path(file).extension().string())) return refs;
-    const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, false);
-    if (json.is_discarded()) throw std::invalid_argument("\"" + file + "\" is not valid JSON");
-    CollectReferences(json, refs);
+    CollectReferences(Parse(bytes, file, "\"" + file + "\" is not valid JSON"), refs);
     std::sort(refs.begin(), refs.end());
     refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
     return refs;

@@ -12,7 +12,6 @@
 #include "tools/netserver/MessageServer.h"
 
 #include <nlohmann/json.hpp>
-#include <utf8.h>
 
 #include <chrono>
 #include <iostream>

@@ -1,5 +1,6 @@
 #include "platform/gui/detail/GUIFonts.h"
 
+#include "platform/core/File.h"
 #include "platform/core/Log.h"
 #include "platform/ui/FontLibrary.h"
 
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace Engine::detail {
 
@@ -24,10 +23,9 @@ bool InBase(ImWchar c) {
     return false;
 }
 
-std::vector<char> ReadFile(const std::string& path) {
+std::vector<unsigned char> ReadFile(const std::string& path) {
     if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return File::Read(path).value_or(std::vector<unsigned char>());
 }
 }  // namespace
 

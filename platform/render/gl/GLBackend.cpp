@@ -32,7 +32,7 @@ int ChosenSamples(const GLBackend::Options& options) {
 }  // namespace
 
 struct GLBackend::Impl {
-    explicit Impl(const Options& options) : targets(ChosenSamples(options)), passes(programs, resources) {}
+    explicit Impl(const Options& options) : programs(options.programCache), targets(ChosenSamples(options)), passes(programs, resources) {}
 
     GLPrograms programs;
     GLResources resources;
@@ -50,6 +50,8 @@ int GLBackend::msaaSamples() const { return m->targets.samples(); }
 
 bool GLBackend::softwareRenderer() const { return IsSoftwareRenderer(); }
 
+bool GLBackend::programsFromCache() const { return m->programs.loadedFromCache; }
+
 void GLBackend::BeginFrame(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
@@ -59,6 +61,7 @@ void GLBackend::BeginFrame(int width, int height) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m->passes.BeginFrame();
     m->current = {};
     m->frameOpen = true;
 }

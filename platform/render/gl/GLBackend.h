@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -17,6 +18,8 @@ public:
         // Samples per pixel of the scene target: 0 or 1 none; -1 chooses 4 on a GPU and none on a
         // software renderer (llvmpipe), where multisampling costs several times the frame.
         int msaaSamples = -1;
+        // A file that keeps the built shader programs between runs (the driver's binaries); empty: none.
+        std::string programCache;
     };
 
     explicit GLBackend(Options options);   // throws std::runtime_error if a program fails to build
@@ -37,6 +40,7 @@ public:
 
     int msaaSamples() const;            // as chosen
     bool softwareRenderer() const;      // Mesa llvmpipe / softpipe and the like
+    bool programsFromCache() const;     // the programs came from the cache file, not from their sources
 
 private:
     struct Impl;

@@ -12,50 +12,29 @@
 namespace Engine {
 
 GLPasses::GLPasses(const GLPrograms& programs, GLResources& resources) : m_Programs(programs), m_Resources(resources) {
-    glGenBuffers(kInstanceBuffers, m_InstanceBuffers);
-    m_InstanceBuffer = m_InstanceBuffers[0];
     glGenVertexArrays(1, &m_SkyVao);
-
     glGenVertexArrays(1, &m_UiVao);
-    glGenBuffers(1, &m_UiVbo);
-    glGenBuffers(1, &m_UiIbo);
     glBindVertexArray(m_UiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_UiVbo);
-    const auto stride = static_cast<GLsizei>(sizeof(UIVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UIVertex, color)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_UiIbo);
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
     glBindVertexArray(0);
 }
 
 GLPasses::~GLPasses() {
-    glDeleteBuffers(kInstanceBuffers, m_InstanceBuffers);
     glDeleteVertexArrays(1, &m_SkyVao);
     glDeleteVertexArrays(1, &m_UiVao);
-    glDeleteBuffers(1, &m_UiVbo);
-    glDeleteBuffers(1, &m_UiIbo);
+}
+
+void GLPasses::BeginFrame() {
+    m_Instances.NextFrame();
+    m_UiVertices.NextFrame();
+    m_UiIndices.NextFrame();
 }
 
 // --- Scene ---------------------------------------------------------------------------------------
 
 void GLPasses::Scene(const RenderFrame& f, RenderStats& stats) {
-    // Every instance of the frame in one upload; batches point into it. The buffers take turns, so
-    // the one written was last drawn from frames ago: written in place, with no wait and no new
-    // storage (storage is specified again only to grow).
-    m_InstanceSlot = (m_InstanceSlot + 1) % kInstanceBuffers;
-    m_InstanceBuffer = m_InstanceBuffers[m_InstanceSlot];
-    GLsizeiptr& capacity = m_InstanceBytes[m_InstanceSlot];
-    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-    const auto bytes = static_cast<GLsizeiptr>(f.instances.size() * sizeof(InstanceData));
-    if (bytes > capacity) {
-        capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_DYNAMIC_DRAW);
-    }
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, f.instances.data());
+    // Every instance of the frame in one upload; batches point into it.
+    if (!f.instances.empty()) m_InstanceOffset = m_Instances.Write(f.instances.data(), f.instances.size() * sizeof(InstanceData));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -156,9 +135,9 @@ void GLPasses::DrawBatches(const RenderFrame& f, uint32_t first, uint32_t count,
             bound = b.material;
         }
         glBindVertexArray(slot.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_Instances.id());
         const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
-        const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
+        const size_t base = static_cast<size_t>(m_InstanceOffset) + static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * sizeof(Vector4)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(InstanceData, tint)));
@@ -208,10 +187,14 @@ void GLPasses::UI(const UIDrawList& list, RenderStats& stats) {
     SetMat4(m_Programs.ui.toClip, list.toClip);
     glUniform1i(m_Programs.ui.texture, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(m_UiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_UiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UIVertex)), list.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(), GL_STREAM_DRAW);
+    // The lists of a frame lie one after another in the frame's buffers.
+    glBindVertexArray(m_UiVao);   // the index buffer binding belongs to the vertex array
+    const auto vertices = static_cast<size_t>(m_UiVertices.Write(list.vertices.data(), list.vertices.size() * sizeof(UIVertex)));
+    const auto stride = static_cast<GLsizei>(sizeof(UIVertex));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(vertices + offsetof(UIVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(vertices + offsetof(UIVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(vertices + offsetof(UIVertex, color)));
+    const auto indices = static_cast<size_t>(m_UiIndices.Write(list.indices.data(), list.indices.size() * sizeof(uint32_t)));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -226,7 +209,7 @@ void GLPasses::UI(const UIDrawList& list, RenderStats& stats) {
         }
         glBindTexture(GL_TEXTURE_2D, m_Resources.TextureOf(c.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<size_t>(c.firstIndex) * sizeof(uint32_t)));
+                       reinterpret_cast<void*>(indices + static_cast<size_t>(c.firstIndex) * sizeof(uint32_t)));
         ++stats.uiCommands;
         stats.uiTriangles += static_cast<int>(c.indexCount / 3);
     }

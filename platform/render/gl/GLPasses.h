@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/render/RenderBackend.h"
+#include "platform/render/gl/GLStreamBuffer.h"
 
 #include <epoxy/gl.h>
 
@@ -19,6 +20,7 @@ public:
     GLPasses(const GLPasses&) = delete;
     GLPasses& operator=(const GLPasses&) = delete;
 
+    void BeginFrame();   // the frame's instance and UI data go to the next buffers in turn
     void Scene(const RenderFrame& frame, RenderStats& stats);
     void UI(const UIDrawList& list, RenderStats& stats);
 
@@ -30,13 +32,11 @@ private:
 
     const GLPrograms& m_Programs;
     GLResources& m_Resources;
-    static constexpr int kInstanceBuffers = 3;   // frames a driver may still be drawing from
-    GLuint m_InstanceBuffers[kInstanceBuffers] = {};
-    GLsizeiptr m_InstanceBytes[kInstanceBuffers] = {};
-    int m_InstanceSlot = 0;
-    GLuint m_InstanceBuffer = 0;                 // this frame's
+    GLStreamBuffer m_Instances{GL_ARRAY_BUFFER};
+    GLintptr m_InstanceOffset = 0;   // of this frame's instances in m_Instances
+    GLStreamBuffer m_UiVertices{GL_ARRAY_BUFFER}, m_UiIndices{GL_ELEMENT_ARRAY_BUFFER};
     GLuint m_SkyVao = 0;
-    GLuint m_UiVao = 0, m_UiVbo = 0, m_UiIbo = 0;
+    GLuint m_UiVao = 0;
 };
 
 }  // namespace Engine

@@ -1,8 +1,18 @@
 #include "platform/render/gl/GLPrograms.h"
+#include "platform/core/File.h"
+#include "platform/core/Md5.h"
+#include "platform/render/gl/GLProgramCacheFile.h"
 #include "platform/render/gl/Shaders.h"
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace Engine {
 
@@ -27,6 +37,8 @@ GLuint Link(const char* vertex, const char* fragment, const char* name) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
     const GLuint program = glCreateProgram();
+    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"))
+        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
@@ -47,6 +59,25 @@ GLuint Link(const char* vertex, const char* fragment, const char* name) {
 
 void GLProgram::Build(const char* vertex, const char* fragment, const char* name) {
     id = Link(vertex, fragment, name);
+    LookUpUniforms();
+}
+
+bool GLProgram::Load(GLenum format, const void* binary, GLsizei bytes) {
+    id = glCreateProgram();
+    glProgramBinary(id, format, binary, bytes);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    while (glGetError() != GL_NO_ERROR) {}   // a refused binary may also raise an error: it is handled here
+    if (!ok) {
+        glDeleteProgram(id);
+        id = 0;
+        return false;
+    }
+    LookUpUniforms();
+    return true;
+}
+
+void GLProgram::LookUpUniforms() {
     auto at = [&](const char* u) { return glGetUniformLocation(id, u); };
     viewProjection = at("uViewProjection");
     model = at("uModel");
@@ -76,11 +107,107 @@ void GLProgram::Build(const char* vertex, const char* fragment, const char* name
     toClip = at("uToClip");
 }
 
-GLPrograms::GLPrograms() {
-    mesh.Build(GLShaders::meshVertex, GLShaders::meshFragment, "mesh");
-    water.Build(GLShaders::waterVertex, GLShaders::waterFragment, "water");
-    sky.Build(GLShaders::skyVertex, GLShaders::skyFragment, "sky");
-    ui.Build(GLShaders::uiVertex, GLShaders::uiFragment, "ui");
+namespace {
+
+struct Source {
+    GLProgram& program;
+    const char* vertex;
+    const char* fragment;
+    const char* name;
+};
+
+bool BinariesSupported() {
+    if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_get_program_binary")) return false;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    return formats > 0;
+}
+
+// The driver and every source: a binary is only good for the same of both.
+std::string CacheKey(const std::array<Source, 4>& sources) {
+    auto text = [](GLenum e) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(e));
+        return std::string(s ? s : "");
+    };
+    std::string all;
+    for (const Source& s : sources) all.append(s.name).append(1, '\0').append(s.vertex).append(1, '\0').append(s.fragment).append(1, '\0');
+    return text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION) + "\n" + Md5Hex(all);
+}
+
+std::string_view AsText(const std::optional<std::vector<unsigned char>>& bytes) {
+    return bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string_view();
+}
+
+// Whole or not at all: written aside, then renamed over the old file. A cache that cannot be
+// written is only slower next time.
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string temp = path + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return;
+    FILE* out = ::fdopen(fd, "wb");
+    const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = out ? std::fclose(out) == 0 : ::close(fd) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+}
+
+bool LoadAll(const std::array<Source, 4>& sources, const std::vector<GLProgramCacheFile::Binary>& binaries) {
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const auto& b = binaries[i];
+        if (sources[i].program.Load(b.format, b.bytes.data(), static_cast<GLsizei>(b.bytes.size()))) continue;
+        for (size_t j = 0; j < i; ++j) {
+            glDeleteProgram(sources[j].program.id);
+            sources[j].program = GLProgram{};
+        }
+        return false;
+    }
+    return true;
+}
+
+void SaveAll(const std::array<Source, 4>& sources, const std::string& key, const std::string& path) {
+    std::vector<GLProgramCacheFile::Binary> binaries(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        GLint length = 0;
+        glGetProgramiv(sources[i].program.id, GL_PROGRAM_BINARY_LENGTH, &length);
+        if (length <= 0 || static_cast<size_t>(length) > GLProgramCacheFile::kMaxBinaryBytes) return;
+        binaries[i].bytes.resize(static_cast<size_t>(length));
+        GLenum format = 0;
+        GLsizei written = 0;
+        glGetProgramBinary(sources[i].program.id, length, &written, &format, binaries[i].bytes.data());
+        if (written <= 0) return;
+        binaries[i].bytes.resize(static_cast<size_t>(written));
+        binaries[i].format = format;
+    }
+    WriteAll(path, GLProgramCacheFile::Serialize(key, binaries));
+}
+
+}  // namespace
+
+GLPrograms::GLPrograms(const std::string& cacheFile) {
+    const std::array<Source, 4> sources{{{mesh, GLShaders::meshVertex, GLShaders::meshFragment, "mesh"},
+                                         {water, GLShaders::waterVertex, GLShaders::waterFragment, "water"},
+                                         {sky, GLShaders::skyVertex, GLShaders::skyFragment, "sky"},
+                                         {ui, GLShaders::uiVertex, GLShaders::uiFragment, "ui"}}};
+    std::string key;
+    if (!cacheFile.empty() && BinariesSupported()) {
+        try {
+            key = CacheKey(sources);
+        } catch (const std::exception&) {   // no digest here: no cache
+        }
+    }
+    if (!key.empty()) {
+        const auto binaries = GLProgramCacheFile::Parse(AsText(File::Read(cacheFile)), key, sources.size());
+        loadedFromCache = binaries && LoadAll(sources, *binaries);
+    }
+    if (loadedFromCache) return;
+    for (const Source& s : sources) s.program.Build(s.vertex, s.fragment, s.name);
+    if (!key.empty()) {
+        try {
+            SaveAll(sources, key, cacheFile);
+        } catch (const std::exception&) {   // only slower next time
+        }
+    }
 }
 
 GLPrograms::~GLPrograms() {

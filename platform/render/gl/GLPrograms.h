@@ -1,11 +1,13 @@
-// The GL back end's shader programs: built from the GLSL sources, with their uniform locations
-// looked up once.
+// The GL back end's shader programs: built from the GLSL sources, or loaded from the driver's
+// binaries of an earlier run where a cache file is named, with their uniform locations looked up once.
 #pragma once
 
 #include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 
 #include <epoxy/gl.h>
+
+#include <string>
 
 namespace Engine {
 
@@ -19,16 +21,24 @@ struct GLProgram {
     GLint top = -1, horizon = -1, bottom = -1, sunSize = -1, toClip = -1;
 
     void Build(const char* vertex, const char* fragment, const char* name);   // throws std::runtime_error
+    bool Load(GLenum format, const void* binary, GLsizei bytes);               // false if the driver refuses it
+
+private:
+    void LookUpUniforms();
 };
 
 // Every program the back end draws with; the context must be current while it lives.
 struct GLPrograms {
-    GLPrograms();    // throws std::runtime_error if a program fails to build
+    // With a cache file: its binaries are used if they are of this driver and these sources, and the
+    // file is written anew when the programs had to be built. Throws std::runtime_error if a
+    // program fails to build.
+    explicit GLPrograms(const std::string& cacheFile = {});
     ~GLPrograms();
     GLPrograms(const GLPrograms&) = delete;
     GLPrograms& operator=(const GLPrograms&) = delete;
 
     GLProgram mesh, water, sky, ui;
+    bool loadedFromCache = false;
 };
 
 // --- Uniform setters ---------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // generation advances when it is freed, so stale handles and stale active entries miss it.
 #pragma once
 
-#include "platform/core/Log.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector.h"
 #include "platform/tween/Tween.h"
@@ -155,26 +155,14 @@ auto TweenPool::CallUser(uint32_t index, std::function<Sig> TweenCold::*member, 
         const TweenSlot& s = pool.slot(index);
         if (s.inUse && s.generation == generation && !(pool.cold(index).*member)) pool.cold(index).*member = std::move(fn);
     };
-    if (fn) {
-        try {
-            if constexpr (std::is_void_v<R>) {
-                fn(args...);
-                restore();
-                return;
-            } else {
-                R result = fn(args...);
-                restore();
-                return result;
-            }
-        } catch (const std::exception& e) {
-            restore();
-            Debug::LogException(e);
-        } catch (...) {
-            restore();
-            Debug::LogException(std::string_view("unknown exception in a tween callback"));
-        }
+    constexpr std::string_view kUnknown = "unknown exception in a tween callback";
+    if constexpr (std::is_void_v<R>) {
+        if (fn && Guarded([&] { fn(args...); }, kUnknown, restore)) restore();
+    } else {
+        R result{};
+        if (fn && Guarded([&] { result = fn(args...); }, kUnknown, restore)) restore();
+        return result;
     }
-    if constexpr (!std::is_void_v<R>) return R{};
 }
 
 }  // namespace Engine::detail

@@ -1,7 +1,7 @@
 // Eight threads log through the engine's channel at once while the log file copies it.
 #include "tests/framework/core/LogFileFixture.h"
 
-#include <fmt/format.h>
+#include "platform/core/Format.h"
 
 #include <atomic>
 #include <set>
@@ -36,7 +36,7 @@ TEST_F(LogSystemStress, ConcurrentEngineLinesReachTheFileWholeAndOnce) {
     LogSystem::Init(file);
     LogSystem::SetReceivedLog(true);
     OnThreads([](int t) {
-        for (int i = 0; i < kLinesPerThread; ++i) Engine::Debug::Log(fmt::format("t{} n{} {}", t, i, Payload(t, i)));
+        for (int i = 0; i < kLinesPerThread; ++i) Engine::Debug::Log(Engine::Format("t{} n{} {}", t, i, Payload(t, i)));
     });
     LogSystem::SetReceivedLog(false);
 
@@ -59,7 +59,7 @@ TEST_F(LogSystemStress, ConcurrentEngineLinesReachTheFileWholeAndOnce) {
 TEST_F(LogSystemStress, LogNullReportsFromManyThreadsEndAfterOneEach) {
     LogSystem::SetReceivedLog(true);   // no path
     OnThreads([](int t) {
-        for (int i = 0; i < 20; ++i) Engine::Debug::LogWarning(fmt::format("t{} n{}", t, i));
+        for (int i = 0; i < 20; ++i) Engine::Debug::LogWarning(Engine::Format("t{} n{}", t, i));
     });
     LogSystem::SetReceivedLog(false);
     Step();   // hands the other threads' messages to the main-thread log listeners
@@ -77,7 +77,7 @@ TEST_F(LogSystemStress, SwitchingFilesWhileThreadsLogLosesAndTearsNoLine) {
         }
     });
     OnThreads([](int t) {
-        for (int i = 0; i < 50; ++i) LogSystem::Log(fmt::format("t{} n{} {}", t, i, Payload(t, i)));
+        for (int i = 0; i < 50; ++i) LogSystem::Log(Engine::Format("t{} n{} {}", t, i, Payload(t, i)));
     });
     done = true;
     switcher.join();

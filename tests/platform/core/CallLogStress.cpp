@@ -3,7 +3,7 @@
 // arrives whole, in order, in its file.
 #include "platform/core/Application.h"
 #include "platform/core/CallLog.h"
-#include "platform/core/JsonLine.h"
+#include "platform/core/JsonWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(CallLogStress, LinesFromSeveralLogsArriveWholeWhileOthersFlush) {
             while (!done.load()) CallLog::FlushAll();
         });
         (void)Application::persistentDataPath();   // resolved before the flusher runs
-        JsonLine line;
+        JsonWriter line;
         for (int i = 0; i < kLines; ++i)
             for (int k = 0; k < kLogs; ++k) {
                 logs[static_cast<size_t>(k)]->Append(line.Begin().Key("log").Int(k).Key("n").Int(i).End());

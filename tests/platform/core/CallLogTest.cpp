@@ -5,7 +5,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/CallLog.h"
-#include "platform/core/JsonLine.h"
+#include "platform/core/JsonWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,12 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(JsonLine, WritesWhatTheJsonLibraryDumps) {
+TEST(JsonWriter, WritesWhatTheJsonLibraryDumps) {
     const std::vector<double> numbers = {0.0, 2.0, -1.5, 0.1, static_cast<double>(0.2f), 1e-5, 123456789.0, 1e21, 1e300,
                                          static_cast<double>(1.f / 60.f), std::nan(""), std::numeric_limits<double>::infinity()};
     const std::vector<std::string> strings = {"", "plain", "quote \" and \\ back", "tab\tline\nfeed\r\b\f", std::string("nul\0x", 5),
                                               "\x01\x1f control", "UTF-8: \xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80"};
-    JsonLine line(16);   // small, so it has to grow too
+    JsonWriter line(16);   // small, so it has to grow too
     for (double x : numbers) {
         nlohmann::ordered_json expected = {{"n", x}, {"i", -42}, {"b", true}, {"z", nullptr}};
         line.Begin().Key("n").Number(x).Key("i").Int(-42).Key("b").Bool(true).Key("z").Null();
@@ -44,6 +44,22 @@ TEST(JsonLine, WritesWhatTheJsonLibraryDumps) {
     line.Begin().Key("bad").String("\xff\xfe ok");
     const std::string text(line.End());
     EXPECT_EQ(nlohmann::json::parse(text)["bad"], "\xef\xbf\xbd\xef\xbf\xbd ok") << "invalid UTF-8 is replaced, never thrown";
+}
+
+TEST(JsonWriter, WritesWhatTheJsonLibraryDumpsIndented) {
+    const nlohmann::json expected = {{"a", {{"empty", nlohmann::json::object()}, {"list", {1, {2.5, "x"}, nlohmann::json::array()}}}},
+                                     {"b", nullptr}, {"c", {{{"k", false}}}}};
+    for (int indent : {0, 1, 2, 4}) {
+        JsonWriter out(16, indent);
+        out.Begin().Key("a").BeginObject().Key("empty").BeginObject().EndObject().Key("list").BeginArray().Int(1);
+        out.BeginArray().Number(2.5).String("x").EndArray().BeginArray().EndArray().EndArray().EndObject();
+        out.Key("b").Null().Key("c").BeginArray().BeginObject().Key("k").Bool(false);   // left open: End closes both
+        EXPECT_EQ(out.End(), expected.dump(indent) + "\n") << indent;
+        EXPECT_EQ(out.Begin().End(), nlohmann::json::object().dump(indent) + "\n");
+    }
+    JsonWriter bare;
+    bare.Reset().BeginArray().Number(0.1).Int(-3).EndArray();
+    EXPECT_EQ(bare.text(), nlohmann::json({0.1, -3}).dump()) << "a top value of any kind";
 }
 
 class CallLogTest : public Testing::EngineTest {
@@ -68,7 +84,7 @@ protected:
         for (std::string l; std::getline(in, l);) lines.push_back(l);
         return lines;
     }
-    static std::string Call(JsonLine& line, int n) { return std::string(line.Begin().Key("n").Int(n).End()); }
+    static std::string Call(JsonWriter& line, int n) { return std::string(line.Begin().Key("n").Int(n).End()); }
 
     fs::path dir;
 
@@ -78,7 +94,7 @@ private:
 
 TEST_F(CallLogTest, LinesArriveWholeAndInOrderAndAppendingAllocatesNothing) {
     CallLog log("calls.jsonl", "Test calls");
-    JsonLine line;
+    JsonWriter line;
     log.Append(Call(line, 0));   // the folder is taken in and the buffers are warm
     log.Flush();
     Testing::AllocationCounter counter;
@@ -96,7 +112,7 @@ TEST_F(CallLogTest, LinesArriveWholeAndInOrderAndAppendingAllocatesNothing) {
 TEST_F(CallLogTest, RotatesAtTheSizeLimitKeepingOnePreviousFile) {
     CallLog::SetSizeLimit(1000);
     CallLog log("calls.jsonl", "Test calls");
-    JsonLine line;
+    JsonWriter line;
     const size_t lineBytes = Call(line, 100).size();   // every n below has three digits
     for (int i = 100; i < 400; ++i) {
         log.Append(line.Begin().Key("n").Int(i).End());
@@ -115,7 +131,7 @@ TEST_F(CallLogTest, RotatesAtTheSizeLimitKeepingOnePreviousFile) {
 
 TEST_F(CallLogTest, AnUnwritableFolderIsSaidOnceAndTheLogGoesOnWhenItIsWritableAgain) {
     CallLog log("calls.jsonl", "Test calls");
-    JsonLine line;
+    JsonWriter line;
     std::ofstream(dir / "blocked") << "x";
     Application::SetPersistentDataPath((dir / "blocked").string());   // a file, not a folder
     for (int i = 0; i < 3; ++i) {
@@ -135,7 +151,7 @@ TEST_F(CallLogTest, AnUnwritableFolderIsSaidOnceAndTheLogGoesOnWhenItIsWritableA
 TEST_F(CallLogTest, PendingLinesAreWrittenWhenTheLogGoes) {
     {
         CallLog log("calls.jsonl", "Test calls");
-        JsonLine line;
+        JsonWriter line;
         for (int i = 0; i < 100; ++i) log.Append(Call(line, i));
     }
     EXPECT_EQ(Lines(dir / "calls.jsonl").size(), 100u);

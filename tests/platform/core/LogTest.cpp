@@ -1,10 +1,12 @@
-// The log channel: severities, the main-thread event and the any-thread event.
+// The log channel: severities, the main-thread event and the any-thread event; the callback guard.
 #include "tests/support/EngineTest.h"
 
+#include "platform/core/Guarded.h"
 #include "platform/core/Log.h"
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -33,6 +35,32 @@ TEST_F(LogTest, EachWriterHasItsSeverity) {
         EXPECT_EQ(static_cast<int>(c.type), c.value);
         EXPECT_STREQ(LogTypeName(c.type), c.name);
     }
+}
+
+// The shared callback guard: what it catches, what it logs, and that its failure hook runs first.
+TEST_F(LogTest, AGuardedCallLogsWhatEscapesAfterItsFailureHook) {
+    struct Case { void (*call)(); bool completes; const char* logged; };
+    const Case cases[] = {
+        {[] {}, true, nullptr},
+        {[] { throw std::runtime_error("boom"); }, false, "boom"},
+        {[] { throw 7; }, false, "unknown exception in a test"},
+    };
+    for (const Case& c : cases) {
+        logs.clear();
+        size_t logsAtHook = SIZE_MAX;
+        EXPECT_EQ(Guarded(c.call, "unknown exception in a test", [&] { logsAtHook = logs.size(); }), c.completes);
+        if (!c.logged) {
+            EXPECT_TRUE(logs.empty());
+            EXPECT_EQ(logsAtHook, SIZE_MAX) << "no hook without a failure";
+            continue;
+        }
+        EXPECT_EQ(logsAtHook, 0u) << "the hook runs before the line is logged";
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_EQ(logs[0].message, c.logged);
+        EXPECT_EQ(logs[0].type, LogType::Exception);
+    }
+    EXPECT_FALSE(Guarded([] { throw 1; }));
+    EXPECT_TRUE(Logged("unknown exception", LogType::Exception));
 }
 
 TEST_F(LogTest, OtherThreadsReachTheThreadedEventAtOnceAndTheMainEventNextFrame) {

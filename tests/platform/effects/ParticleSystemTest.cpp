@@ -236,7 +236,7 @@ TEST_F(ParticleSystemTest, BurstsAreReadFromTemplateFieldsAndWrittenBack) {
     EXPECT_FLOAT_EQ(ps->bursts[1].interval, 0.25f);
 
     // Written back in the same form, it reads to the same bursts.
-    const JsonReader written = JsonReader::Parse(FieldJson::Write(field->get(*ps)).dump(), "out.json");
+    const JsonReader written = JsonReader::Parse(FieldJson::Write(field->get(*ps)), "out.json");
     ParticleSystem* copy = Make();
     field->set(*copy, FieldJson::Read(written, *field, nullptr));
     ASSERT_EQ(copy->bursts.size(), 2u);

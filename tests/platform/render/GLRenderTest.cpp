@@ -197,6 +197,33 @@ TEST_F(GLRenderTest, UIDrawsOverTheSceneWithinItsClip) {
     EXPECT_EQ(At(3 * W / 4, H / 2), (Color32{255, 0, 0, 255})) << "outside the clip";
 }
 
+TEST_F(GLRenderTest, EveryUIListOfAFrameAndEveryChangeBetweenFramesReachesTheScreen) {
+    // Two lists a frame (left and right half); the left one changes colour every frame, the right
+    // one stays, for more frames than the back end keeps buffers.
+    auto half = [](float x0, float x1, Color32 c) {
+        UIDrawList l;
+        l.toClip = glm::ortho(0.f, static_cast<float>(W), 0.f, static_cast<float>(H), -1.f, 1.f);
+        l.vertices = {{{x0, 0, 0}, {0, 0}, c}, {{x0, H, 0}, {0, 1}, c}, {{x1, H, 0}, {1, 1}, c}, {{x1, 0, 0}, {1, 0}, c}};
+        l.indices = {0, 1, 2, 0, 2, 3};
+        l.commands.push_back({nullptr, 0, 6});
+        return l;
+    };
+    UIDrawList left, right = half(W / 2, W, {0, 0, 255, 255});
+    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] {
+        Graphics::DrawUI(left);
+        Graphics::DrawUI(right);
+    }), HookOrder::UICanvas);
+    const Color32 colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 0, 255}};
+    for (const Color32 c : colours) {
+        left = half(0, W / 2, c);
+        if (c.r == 255 && c.b == 255) left.vertices.push_back(left.vertices[0]);   // a longer list once
+        Frame();
+        EXPECT_EQ(At(W / 4, H / 2), c);
+        EXPECT_EQ(At(3 * W / 4, H / 2), (Color32{0, 0, 255, 255}));
+    }
+    FrameLoop::RemoveHook(hook);
+}
+
 TEST_F(GLRenderTest, SkyGoesFromHorizonToTopColour) {
     camera->clearFlags = CameraClearFlags::Skybox;
     auto& look = RenderSettings::current();

@@ -343,6 +343,21 @@ TEST_F(TweenTest, AnExceptionInACallbackIsLoggedAndTheTweenGoesOn) {
     EXPECT_TRUE(Logged("boom", LogType::Exception));
 }
 
+TEST_F(TweenTest, AThrowingCallbackStaysBoundWhateverItThrows) {
+    Transform* t = MakeTransform();
+    int calls = 0;
+    Tween tween = Tweens::LocalMoveX(t, 10.f, 0.5f);
+    tween->OnUpdate([&] {
+        ++calls;
+        if (calls == 1) throw 42;   // not a std::exception
+        throw std::runtime_error("again");
+    });
+    Step(3);
+    EXPECT_EQ(calls, 3) << "the callback is bound again after each throw";
+    EXPECT_TRUE(Logged("unknown exception in a tween callback", LogType::Exception));
+    EXPECT_EQ(CountLogged("again"), 2);
+}
+
 // --- Rotation and shake ------------------------------------------------------------------------------------
 
 TEST_F(TweenTest, RotateModesTakeTheirOwnWay) {

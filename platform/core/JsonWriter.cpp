@@ -1,4 +1,4 @@
-#include "platform/core/JsonLine.h"
+#include "platform/core/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 #include <utf8.h>
@@ -8,37 +8,50 @@
 
 namespace Engine {
 
-JsonLine& JsonLine::Begin() {
+JsonWriter& JsonWriter::Reset() {
     m_Text.clear();
     m_Depth = 0;
     m_HasItem = 0;
+    m_IsObject = 0;
     m_AfterKey = false;
-    return BeginObject();
+    return *this;
 }
 
-void JsonLine::BeforeValue() {
-    if (!m_AfterKey && (m_HasItem >> m_Depth & 1u)) m_Text += ',';
-    m_AfterKey = false;
+// Before a member or an element: the comma after the one before it and, indented, its own line.
+// A member's value follows its key directly.
+void JsonWriter::BeforeValue() {
+    if (m_AfterKey) {
+        m_AfterKey = false;
+        return;
+    }
+    if (m_HasItem >> m_Depth & 1u) m_Text += ',';
+    if (m_Depth > 0) NewLine(m_Depth);
 }
 
-void JsonLine::AfterValue() { m_HasItem |= uint64_t{1} << m_Depth; }
+void JsonWriter::NewLine(int depth) {
+    if (m_Indent < 0) return;
+    m_Text += '\n';
+    m_Text.append(static_cast<size_t>(depth * m_Indent), ' ');
+}
 
-JsonLine& JsonLine::Key(std::string_view key) {
+void JsonWriter::AfterValue() { m_HasItem |= uint64_t{1} << m_Depth; }
+
+JsonWriter& JsonWriter::Key(std::string_view key) {
     BeforeValue();
     Escaped(key);
-    m_Text += ':';
+    m_Text += m_Indent < 0 ? ":" : ": ";
     m_AfterKey = true;
     return *this;
 }
 
-JsonLine& JsonLine::String(std::string_view value) {
+JsonWriter& JsonWriter::String(std::string_view value) {
     BeforeValue();
     Escaped(value);
     AfterValue();
     return *this;
 }
 
-JsonLine& JsonLine::Int(int64_t value) {
+JsonWriter& JsonWriter::Int(int64_t value) {
     BeforeValue();
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -47,7 +60,7 @@ JsonLine& JsonLine::Int(int64_t value) {
     return *this;
 }
 
-JsonLine& JsonLine::Number(double value) {
+JsonWriter& JsonWriter::Number(double value) {
     if (!std::isfinite(value)) return Null();
     BeforeValue();
     char digits[64];
@@ -57,38 +70,42 @@ JsonLine& JsonLine::Number(double value) {
     return *this;
 }
 
-JsonLine& JsonLine::Bool(bool value) { return Raw(value ? "true" : "false"); }
-JsonLine& JsonLine::Null() { return Raw("null"); }
+JsonWriter& JsonWriter::Bool(bool value) { return Raw(value ? "true" : "false"); }
+JsonWriter& JsonWriter::Null() { return Raw("null"); }
 
-JsonLine& JsonLine::Raw(std::string_view json) {
+JsonWriter& JsonWriter::Raw(std::string_view json) {
     BeforeValue();
     m_Text += json;
     AfterValue();
     return *this;
 }
 
-JsonLine& JsonLine::Open(char bracket) {
+JsonWriter& JsonWriter::Open(char bracket) {
     BeforeValue();
     m_Text += bracket;
     ++m_Depth;
-    m_HasItem &= ~(uint64_t{1} << m_Depth);
+    const uint64_t bit = uint64_t{1} << m_Depth;
+    m_HasItem &= ~bit;
+    m_IsObject = bracket == '{' ? m_IsObject | bit : m_IsObject & ~bit;
     return *this;
 }
 
-JsonLine& JsonLine::Close(char bracket) {
+// An empty container is "[]" or "{}"; a filled one, indented, closes on a line of its own.
+JsonWriter& JsonWriter::Close(char bracket) {
+    if (m_HasItem >> m_Depth & 1u) NewLine(m_Depth - 1);
     m_Text += bracket;
     --m_Depth;
     AfterValue();
     return *this;
 }
 
-std::string_view JsonLine::End() {
-    while (m_Depth > 0) EndObject();
+std::string_view JsonWriter::End() {
+    while (m_Depth > 0) Close(m_IsObject >> m_Depth & 1u ? '}' : ']');
     m_Text += '\n';
     return m_Text;
 }
 
-void JsonLine::Escaped(std::string_view text) {
+void JsonWriter::Escaped(std::string_view text) {
     std::string repaired;
     if (!utf8::is_valid(text.begin(), text.end())) {   // rare: only bad input pays for the copy
         utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(repaired));
