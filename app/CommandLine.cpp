@@ -35,6 +35,7 @@ const char* CommandLine::Usage() {
            "  --offscreen           real rendering without a visible window\n"
            "  --fullscreen          fill the screen\n"
            "  --data-dir DIR        persistent data folder (preferences, log, cache)\n"
+           "  --assets DIR          asset folder (default: the installed one, else the source tree's)\n"
            "  --seed N              seed of the shared random generator\n"
            "  --level N             start at level N\n"
            "  --fixed-dt S          game clock step per frame (headless default 1/60)\n"
@@ -86,6 +87,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             Number<uint16_t>(arg, c.server.substr(colon + 1));
         }
         else if (arg == "--data-dir") c.dataDir = value();
+        else if (arg == "--assets") c.assets = value();
         else if (arg == "--seed") c.seed = Number<uint32_t>(arg, value());
         else if (arg == "--level") c.level = Ranged<int>(arg, value(), Game::kFirstLevel, Game::kLastLevel, "a level");
         else if (arg == "--fixed-dt") {

@@ -18,6 +18,7 @@ struct CommandLine {
     std::string assetUrl;                   // --showcase: where the example bundles are served ("" : the built folder)
     std::string server;                     // --showcase: HOST:PORT of a message server to connect to
     std::string dataDir;
+    std::string assets;                     // the asset folder ("": app/AssetFolder.h's default)
     std::optional<uint32_t> seed;
     std::optional<int> level;
     std::optional<float> fixedDt;

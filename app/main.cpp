@@ -1,4 +1,5 @@
 // bridgeherd: command line, host choice, and the game run on it (app/GameRun.h).
+#include "app/AssetFolder.h"
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/GameRun.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Graphics.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    Engine::Application::SetDataPath(App::AssetFolder(options.assets, std::getenv("BRIDGEHERD_ASSETS"), App::ProgramPath()));
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     if (options.seed) Engine::Random::InitState(*options.seed);
 

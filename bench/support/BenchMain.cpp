@@ -2,7 +2,10 @@
 // "<case>/baseline" (Google Benchmark names, with any arguments after them); after the run the
 // ratio of each case to its baseline is printed, so a figure never stands without its reference.
 // Ratios are of medians: the median aggregate where repetitions report one (also with
-// --benchmark_report_aggregates_only), else the median of the runs seen.
+// --benchmark_report_aggregates_only), else the median of the runs seen. The programs read the
+// source tree's assets, handed to the engine before any benchmark runs.
+#include "platform/core/Application.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,6 +78,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    Engine::Application::SetDataPath(BH_SOURCE_ASSETS);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -32,14 +32,6 @@ std::string DefaultDataHome() {
     return std::filesystem::temp_directory_path().string();
 }
 
-std::string DefaultDataPath() {
-    if (const char* env = std::getenv("BRIDGEHERD_ASSETS"); env && *env) return env;
-#ifdef BH_ASSET_DIR
-    return BH_ASSET_DIR;
-#else
-    return "assets";
-#endif
-}
 }  // namespace
 
 void Application::SetIdentity(Identity identity) {
@@ -86,7 +78,7 @@ void Application::SetPersistentDataPath(std::string path) {
 }
 
 const std::string& Application::dataPath() {
-    if (S().dataPath.empty()) S().dataPath = DefaultDataPath();
+    if (S().dataPath.empty()) S().dataPath = "assets";   // nothing handed in: the working folder's
     return S().dataPath;
 }
 void Application::SetDataPath(std::string path) { S().dataPath = std::move(path); }

@@ -35,7 +35,9 @@ public:
     // --- Folders ---------------------------------------------------------------------------
     static const std::string& persistentDataPath();   // XDG data home unless overridden; created on first use
     static void SetPersistentDataPath(std::string path);
-    static const std::string& dataPath();             // the build's asset folder
+    // The program's asset folder (resources, scenes, fonts), handed in by the program at start
+    // (before its host starts); "assets" under the working folder until then.
+    static const std::string& dataPath();
     static void SetDataPath(std::string path);
     static std::string streamingAssetsPath();         // dataPath + "/streaming"
     static std::string temporaryCachePath();

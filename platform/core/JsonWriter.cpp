@@ -24,7 +24,7 @@ void JsonWriter::BeforeValue() {
         m_AfterKey = false;
         return;
     }
-    if (m_HasItem >> m_Depth & 1u) m_Text += ',';
+    if (m_HasItem >> m_Depth & 1u) m_Text += m_Indent == kSpacedLine ? ", " : ",";
     if (m_Depth > 0) NewLine(m_Depth);
 }
 
@@ -39,7 +39,7 @@ void JsonWriter::AfterValue() { m_HasItem |= uint64_t{1} << m_Depth; }
 JsonWriter& JsonWriter::Key(std::string_view key) {
     BeforeValue();
     Escaped(key);
-    m_Text += m_Indent < 0 ? ":" : ": ";
+    m_Text += m_Indent == kOneLine ? ":" : ": ";
     m_AfterKey = true;
     return *this;
 }
@@ -51,7 +51,8 @@ JsonWriter& JsonWriter::String(std::string_view value) {
     return *this;
 }
 
-JsonWriter& JsonWriter::Int(int64_t value) {
+template <class Integer>
+JsonWriter& JsonWriter::Digits(Integer value) {
     BeforeValue();
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -59,6 +60,9 @@ JsonWriter& JsonWriter::Int(int64_t value) {
     AfterValue();
     return *this;
 }
+
+JsonWriter& JsonWriter::Int(int64_t value) { return Digits(value); }
+JsonWriter& JsonWriter::Unsigned(uint64_t value) { return Digits(value); }
 
 JsonWriter& JsonWriter::Number(double value) {
     if (!std::isfinite(value)) return Null();

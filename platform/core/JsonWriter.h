@@ -22,8 +22,9 @@ namespace Engine {
 
 class JsonWriter {
 public:
-    static constexpr int kOneLine = -1;
-    // indent: spaces a nesting level, or kOneLine for the compact form.
+    static constexpr int kOneLine = -1;       // {"a":1,"b":[2,3]}, as dump()
+    static constexpr int kSpacedLine = -2;    // {"a": 1, "b": [2, 3]}, one line for people to read
+    // indent: spaces a nesting level (as dump(indent)), or one of the one-line forms.
     explicit JsonWriter(size_t capacity = 1024, int indent = kOneLine) : m_Indent(indent) { m_Text.reserve(capacity); }
 
     // --- Building ------------------------------------------------------------------------------
@@ -32,6 +33,7 @@ public:
     JsonWriter& Key(std::string_view key);
     JsonWriter& String(std::string_view value);
     JsonWriter& Int(int64_t value);
+    JsonWriter& Unsigned(uint64_t value);
     JsonWriter& Number(double value);          // non-finite: null, as dump() writes it
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
@@ -44,6 +46,7 @@ public:
     std::string_view text() const { return m_Text; }   // as written so far
 
 private:
+    template <class Integer> JsonWriter& Digits(Integer value);
     JsonWriter& Open(char bracket);
     JsonWriter& Close(char bracket);
     void BeforeValue();

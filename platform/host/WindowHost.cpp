@@ -154,6 +154,7 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engin
     GLBackend::Options gl;
     gl.msaaSamples = m_Options.msaaSamples;
     gl.programCache = m_Options.programCache;
+    gl.toWindow = !m_Options.offscreen;
     try {
         Graphics::SetBackend(std::make_unique<GLBackend>(gl));
     } catch (...) {

@@ -1,8 +1,12 @@
 #include "tests/support/EngineTest.h"
 
+#include "platform/core/Application.h"
+
 #include <algorithm>
 
 namespace Testing {
+
+EngineTest::EngineTest() { Engine::Application::SetDataPath(BH_SOURCE_ASSETS); }
 
 void EngineTest::SetUp() {
     Engine::Debug::SetConsoleEnabled(false);

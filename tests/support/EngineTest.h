@@ -1,5 +1,7 @@
 // Fixture: an empty headless world per test, stepped at a fixed 1/60 s, console log quiet.
-// Log lines are captured so tests can assert on the texts the code writes.
+// Log lines are captured so tests can assert on the texts the code writes. The engine is handed
+// the source tree's assets, as the program is; a fixture's own resource folder (constructed after
+// this base) replaces them for its test.
 #pragma once
 
 #include "platform/core/Log.h"
@@ -20,6 +22,7 @@ struct LogLine {
 
 class EngineTest : public ::testing::Test {
 protected:
+    EngineTest();
     void SetUp() override;
     void TearDown() override;
 

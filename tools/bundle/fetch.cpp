@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     }
     const std::string url = argv[1], manifest = argv[2], cache = argv[3];
     const int64_t version = argc == 5 ? std::atoll(argv[4]) : 1;
+    Engine::Application::SetDataPath(BH_SOURCE_ASSETS);   // what no bundle holds comes from the source tree's assets
     Engine::Application::SetPersistentDataPath(cache);   // the cache's version keys live beside it
     Engine::PlayerPrefs::Reload();
     Engine::HeadlessHost host;

@@ -7,11 +7,10 @@
 #include "framework/core/Core.h"
 #include "framework/core/EventSystem.h"
 #include "framework/network/NetworkServer.h"
+#include "platform/core/JsonWriter.h"
 #include "platform/core/Log.h"
 #include "platform/host/HeadlessHost.h"
 #include "tools/netserver/MessageServer.h"
-
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <iostream>
@@ -20,7 +19,7 @@
 using Framework::Value;
 using Framework::ValueKind;
 using Framework::ValueType;
-using Json = nlohmann::ordered_json;
+using Engine::JsonWriter;
 
 namespace {
 
@@ -46,42 +45,39 @@ protected:
 
 class EmptyMessage : public Framework::NetworkMessage {};
 
-Json ToJson(const Value& v) {
-    if (v.isNone()) return nullptr;
-    if (const auto* a = v.TryGet<Value::Array>()) {
-        Json out = Json::array();
-        for (const Value& item : a->items) out.push_back(ToJson(item));
-        return out;
+void Write(JsonWriter& out, const Value& v) {
+    if (v.isNone()) {
+        out.Null();
+    } else if (const auto* a = v.TryGet<Value::Array>()) {
+        out.BeginArray();
+        for (const Value& item : a->items) Write(out, item);
+        out.EndArray();
+    } else if (const bool* b = v.TryGet<bool>()) {
+        out.Bool(*b);
+    } else if (const float* f = v.TryGet<float>()) {
+        out.Number(static_cast<double>(*f));
+    } else if (const double* d = v.TryGet<double>()) {
+        out.Number(*d);
+    } else if (const uint64_t* u = v.TryGet<uint64_t>()) {
+        out.Unsigned(*u);
+    } else if (const int64_t* l = v.TryGet<int64_t>()) {
+        out.Int(*l);
+    } else if (const uint32_t* u32 = v.TryGet<uint32_t>()) {
+        out.Unsigned(*u32);
+    } else if (v.Is<std::string>() || v.Is<char16_t>()) {
+        out.String(v.ToString());
+    } else {
+        out.Int(std::stoll(v.ToString()));   // the narrower integers
     }
-    if (const bool* b = v.TryGet<bool>()) return *b;
-    if (const float* f = v.TryGet<float>()) return static_cast<double>(*f);
-    if (const double* d = v.TryGet<double>()) return *d;
-    if (const uint64_t* u = v.TryGet<uint64_t>()) return *u;
-    if (const int64_t* l = v.TryGet<int64_t>()) return *l;
-    if (const uint32_t* u = v.TryGet<uint32_t>()) return *u;
-    if (v.Is<std::string>() || v.Is<char16_t>()) return v.ToString();
-    return std::stoll(v.ToString());   // the narrower integers
 }
 
-// Compact JSON with a blank after every ':' and ',', as the lines are documented.
-std::string Line(const Json& j) {
-    if (j.is_object()) {
-        std::string out = "{";
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it != j.begin()) out += ", ";
-            out += Json(it.key()).dump() + ": " + Line(it.value());
-        }
-        return out + "}";
-    }
-    if (j.is_array()) {
-        std::string out = "[";
-        for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + Line(j[i]);
-        return out + "]";
-    }
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+// One line per event, compact with a blank after every ':' and ',', as the lines are documented.
+JsonWriter& Event(std::string_view name) {
+    static JsonWriter line(256, JsonWriter::kSpacedLine);
+    return line.Begin().Key("event").String(name);
 }
 
-void Print(const Json& j) { std::cout << Line(j) << std::endl; }
+void Print(JsonWriter& line) { std::cout << line.End() << std::flush; }
 
 const char* kUsage = "usage: netprobe --host H --port P --key HEX16 [--v6] [--timeout S]\n";
 
@@ -124,7 +120,7 @@ int main(int argc, char** argv) {
 
     bool failed = false, ended = false;
     probe->onConnect += [&](bool ok, const std::string& reason) {
-        Print({{"event", "connect"}, {"ok", ok}, {"reason", reason}});
+        Print(Event("connect").Key("ok").Bool(ok).Key("reason").String(reason));
         if (!ok) {
             failed = ended = true;
             return;
@@ -140,14 +136,14 @@ int main(int argc, char** argv) {
     // Received messages reach us the way applications get them: broadcast under their identifier.
     const Framework::ObjectCallback onMessage([](const std::any& arg) {
         const auto& m = std::any_cast<const Framework::NetworkServer::MessagePtr&>(arg);
-        Json values = Json::array();
+        JsonWriter& line = Event("receive").Key("id").Int(m->id()).Key("values").BeginArray();
         if (const auto* s = dynamic_cast<const SchemaMessage*>(m.get()))
-            for (const Value& v : s->values) values.push_back(ToJson(v));
-        Print({{"event", "receive"}, {"id", m->id()}, {"values", values}});
+            for (const Value& v : s->values) Write(line, v);
+        Print(line.EndArray());
     });
     for (const int id : {1, 2, 3}) Framework::EventSystem::Register(id, onMessage);
     probe->onDisconnect += [&](const std::string& reason) {
-        Print({{"event", "disconnect"}, {"reason", reason}});
+        Print(Event("disconnect").Key("reason").String(reason));
         ended = true;
     };
 
@@ -158,7 +154,7 @@ int main(int argc, char** argv) {
         probe->OnUpdate();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    Print({{"event", "stats"}, {"sendBytes", probe->sendBytes()}, {"receiveBytes", probe->receiveBytes()}, {"ping", probe->ping()}});
+    Print(Event("stats").Key("sendBytes").Int(probe->sendBytes()).Key("receiveBytes").Int(probe->receiveBytes()).Key("ping").Int(probe->ping()));
     probe->OnDestroy();
     return failed ? 1 : 0;
 }

@@ -31,7 +31,8 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
 
 void GUIFonts::Init() {
     m_Face = ReadFile(FontLibrary::Find(FontLibrary::defaultFontFile()));
-    m_Fallback = ReadFile(FontLibrary::Find(FontLibrary::fallbackFontFile()));
+    m_Fallback.clear();
+    m_FallbackRead = false;
     if (m_Face.empty())
         Debug::LogWarning("The immediate-mode GUI found no " + FontLibrary::defaultFontFile() +
                           " in the font search list; it uses its built-in font.");
@@ -45,6 +46,7 @@ void GUIFonts::Init() {
 void GUIFonts::Release() {
     m_Face.clear();
     m_Fallback.clear();
+    m_FallbackRead = false;
     m_Sizes.clear();
     m_Fonts.clear();
     m_WantedSizes.clear();
@@ -106,6 +108,10 @@ void GUIFonts::Bake() {
         m_ExtraRanges.push_back(c);
     }
     m_ExtraRanges.push_back(0);
+    if (!m_ExtraGlyphs.empty() && !m_FallbackRead) {   // a large file most runs never need
+        m_Fallback = ReadFile(FontLibrary::Find(FontLibrary::fallbackFontFile()));
+        m_FallbackRead = true;
+    }
     for (int size : m_WantedSizes) {
         ImFont* font = nullptr;
         ImFontConfig config;

@@ -24,7 +24,8 @@ public:
 
 private:
     void Bake();
-    std::vector<unsigned char> m_Face, m_Fallback;          // font files, read once
+    std::vector<unsigned char> m_Face, m_Fallback; // font files, read once (the fallback when first needed)
+    bool m_FallbackRead = false;
     std::vector<int> m_Sizes;                      // baked sizes, parallel to m_Fonts
     std::vector<ImFont*> m_Fonts;
     std::vector<int> m_WantedSizes;

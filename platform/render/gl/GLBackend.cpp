@@ -32,7 +32,7 @@ int ChosenSamples(const GLBackend::Options& options) {
 }  // namespace
 
 struct GLBackend::Impl {
-    explicit Impl(const Options& options) : programs(options.programCache), targets(ChosenSamples(options)), passes(programs, resources) {}
+    explicit Impl(const Options& options) : programs(options.programCache), targets(ChosenSamples(options), options.toWindow), passes(programs, resources) {}
 
     GLPrograms programs;
     GLResources resources;

@@ -1,6 +1,6 @@
 // The OpenGL 3.3 core backend (through libepoxy). Needs a current GL context, which the window and
 // offscreen hosts make. Frames are drawn into an offscreen target (multisampled if asked), so the
-// last frame can be read back at any time; EndFrame copies it to the window's framebuffer.
+// last frame can be read back at any time; EndFrame copies it to the window's framebuffer (if asked).
 #pragma once
 
 #include "platform/render/RenderBackend.h"
@@ -18,6 +18,9 @@ public:
         // Samples per pixel of the scene target: 0 or 1 none; -1 chooses 4 on a GPU and none on a
         // software renderer (llvmpipe), where multisampling costs several times the frame.
         int msaaSamples = -1;
+        // Whether finished frames are copied to the window's framebuffer; an offscreen host, whose
+        // window nobody sees, keeps them in the render target, where ReadPixels finds them.
+        bool toWindow = true;
         // A file that keeps the built shader programs between runs (the driver's binaries); empty: none.
         std::string programCache;
     };

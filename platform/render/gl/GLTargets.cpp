@@ -76,9 +76,11 @@ void GLTargets::Present() {
         glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     // To the window (the default framebuffer); the host presents it.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finishedFbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (m_ToWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, finishedFbo());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_HaveFrame = true;
 }

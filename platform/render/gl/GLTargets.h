@@ -13,13 +13,14 @@ namespace Engine {
 
 class GLTargets {
 public:
-    explicit GLTargets(int samples) : m_Samples(samples) {}   // samples per pixel; 0 or 1: none
+    // Samples per pixel (0 or 1: none); without a window to copy frames to they stay in the target.
+    GLTargets(int samples, bool toWindow) : m_Samples(samples), m_ToWindow(toWindow) {}
     ~GLTargets() { Free(); }
     GLTargets(const GLTargets&) = delete;
     GLTargets& operator=(const GLTargets&) = delete;
 
     void Bind(int width, int height);   // the scene target, made anew when the size changes
-    void Present();                     // resolved and copied to the window's framebuffer
+    void Present();                     // resolved, and copied to the window's framebuffer
     bool ReadPixels(std::vector<Color32>& out, int& width, int& height) const;   // the last presented frame
 
     int samples() const { return m_Samples; }
@@ -32,6 +33,7 @@ private:
     GLuint finishedFbo() const { return m_Samples > 1 ? m_ResolveFbo : m_SceneFbo; }
 
     int m_Samples = 0;
+    bool m_ToWindow = true;
     int m_Width = 0, m_Height = 0;
     GLuint m_SceneFbo = 0, m_SceneColor = 0, m_SceneDepth = 0;   // renderbuffers (MSAA) or texture + renderbuffer
     GLuint m_ResolveFbo = 0, m_ResolveColor = 0;                 // only with MSAA

@@ -58,8 +58,12 @@ TEST(JsonWriter, WritesWhatTheJsonLibraryDumpsIndented) {
         EXPECT_EQ(out.Begin().End(), nlohmann::json::object().dump(indent) + "\n");
     }
     JsonWriter bare;
-    bare.Reset().BeginArray().Number(0.1).Int(-3).EndArray();
-    EXPECT_EQ(bare.text(), nlohmann::json({0.1, -3}).dump()) << "a top value of any kind";
+    bare.Reset().BeginArray().Number(0.1).Int(-3).Unsigned(18446744073709551615ull).EndArray();
+    EXPECT_EQ(bare.text(), nlohmann::json({0.1, -3, 18446744073709551615ull}).dump()) << "a top value of any kind";
+
+    JsonWriter spaced(16, JsonWriter::kSpacedLine);
+    spaced.Begin().Key("a").BeginArray().Int(1).BeginObject().Key("k").String("v").Key("e").BeginArray().EndArray().EndObject();
+    EXPECT_EQ(spaced.End(), "{\"a\": [1, {\"k\": \"v\", \"e\": []}]}\n");
 }
 
 class CallLogTest : public Testing::EngineTest {

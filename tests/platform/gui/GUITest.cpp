@@ -3,7 +3,10 @@
 #include "platform/gui/GUILayout.h"
 #include "platform/gui/RichText.h"
 #include "platform/input/Input.h"
+#include "platform/ui/FontLibrary.h"
 #include "tests/support/AllocationCounter.h"
+
+#include <imgui.h>
 
 #include <stdexcept>
 
@@ -132,6 +135,22 @@ TEST_F(GUIFixture, RichTextSizeIsBakedForTheNextPassAndSteadyPassesDoNotAllocate
     Step(10);
     EXPECT_EQ(counter.count(), 0u);
     EXPECT_GT(GUISystem::drawnVertices(), 0);
+}
+
+TEST_F(GUIFixture, GlyphsOutsideTheDefaultFaceAreBakedFromTheFallbackFaceOnceAsked) {
+    if (Engine::FontLibrary::Find(Engine::FontLibrary::fallbackFontFile()).empty()) GTEST_SKIP() << "no fallback face installed";
+    const ImWchar hou = 0x540E;   // 后
+    auto baked = [&] {
+        for (ImFont* font : ImGui::GetIO().Fonts->Fonts)
+            if (font->FindGlyphNoFallback(hou)) return true;
+        return false;
+    };
+    drawer->draw = [&] { GUILayout::Label("ready"); };
+    Step(2);
+    EXPECT_FALSE(baked());
+    drawer->draw = [&] { GUILayout::Label("5s后开始"); };
+    Step(2);
+    EXPECT_TRUE(baked());
 }
 
 TEST_F(GUIFixture, PassStaysUsableAfterAnOnGUIThatThrowsInsideARow) {

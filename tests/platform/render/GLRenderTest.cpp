@@ -15,6 +15,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/UIDrawList.h"
 #include "platform/render/WaterPlane.h"
+#include "platform/render/gl/GLBackend.h"
 #include "tests/support/OffscreenTest.h"
 
 #include <epoxy/gl.h>
@@ -222,6 +223,29 @@ TEST_F(GLRenderTest, EveryUIListOfAFrameAndEveryChangeBetweenFramesReachesTheScr
         EXPECT_EQ(At(3 * W / 4, H / 2), (Color32{0, 0, 255, 255}));
     }
     FrameLoop::RemoveHook(hook);
+}
+
+TEST_F(GLRenderTest, OnlyABackendForAVisibleWindowCopiesFramesToTheWindow) {
+    Cube({0, 0, 4}, Material::Create(Color::Red(), Shading::Unlit));
+    auto windowCentre = [] {
+        Color32 c{};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(W / 2, H / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &c);
+        return c;
+    };
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0.f, 0.f, 1.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Frame();
+    EXPECT_EQ(Centre(), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(windowCentre(), (Color32{0, 0, 255, 255})) << "the offscreen host's frames stay in the render target";
+    GLBackend::Options o;
+    o.msaaSamples = 0;
+    o.toWindow = true;
+    Graphics::SetBackend(std::make_unique<GLBackend>(o));
+    Frame();
+    EXPECT_EQ(Centre(), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(windowCentre(), (Color32{255, 0, 0, 255})) << "a window's frames are copied to it";
 }
 
 TEST_F(GLRenderTest, SkyGoesFromHorizonToTopColour) {
