@@ -57,6 +57,9 @@ FrameClock::Figures FrameClock::Of(std::vector<float> sorted) {
     f.median = at(0.5);
     f.p99 = at(0.99);
     f.max = static_cast<double>(sorted.back());
+    double sum = 0;
+    for (const float ms : sorted) sum += static_cast<double>(ms);
+    f.mean = sum / static_cast<double>(sorted.size());
     return f;
 }
 

@@ -21,6 +21,8 @@ public:
 
     struct Figures {
         double median = 0, p99 = 0, max = 0;   // milliseconds
+        double mean = 0;                       // the throughput: where a GPU works behind the CPU, frames that queue
+                                               // are short and those that wait for it long, and the median hides that
     };
     Figures figures() const;        // simulation
     Figures wholeFrames() const;    // whole frames

@@ -130,8 +130,10 @@ void RunReport::Write() {
     out.Begin().Key("allocations").BeginObject();
     out.Key("perFrameMax").Int(static_cast<int64_t>(a.perFrameMax)).Key("perFrameMedian").Number(a.perFrameMedian);
     out.Key("total").Int(static_cast<int64_t>(a.total)).EndObject();
-    out.Key("frameCpuMs").BeginObject().Key("max").Number(f.max).Key("median").Number(f.median).Key("p99").Number(f.p99).EndObject();
-    out.Key("frameMs").BeginObject().Key("max").Number(w.max).Key("median").Number(w.median).Key("p99").Number(w.p99).EndObject();
+    for (const auto& [name, figures] : {std::pair{"frameCpuMs", &f}, std::pair{"frameMs", &w}}) {
+        out.Key(name).BeginObject().Key("max").Number(figures->max).Key("mean").Number(figures->mean);
+        out.Key("median").Number(figures->median).Key("p99").Number(figures->p99).EndObject();
+    }
     out.Key("frames").Int(Time::frameCount()).Key("gameSeconds").Number(Time::unscaledTime());
     out.Key("levels").BeginArray();
     for (const Level& l : m_Levels) WriteLevel(l);

@@ -1,8 +1,8 @@
 // --report FILE: what a run did, rewritten at every turn of play (a level laid out, its result
 // shown, its result read, its button pressed) and at the end, so a run cut short leaves valid JSON.
 //
-//   {"seed": 7, "frames": 5400, "gameSeconds": 90.0, "frameCpuMs": {"median": .., "p99": .., "max": ..},
-//    "frameMs": {"median": .., "p99": .., "max": ..}, "allocations": {"perFrameMedian": 0, "perFrameMax": 0, "total": 0},
+//   {"seed": 7, "frames": 5400, "gameSeconds": 90.0, "frameCpuMs": {"median": .., "mean": .., "p99": .., "max": ..},
+//    "frameMs": {"median": .., "mean": .., "p99": .., "max": ..}, "allocations": {"perFrameMedian": 0, "perFrameMax": 0, "total": 0},
 //    "levels": [{"level": 1, "cubePlatforms": 6, "finished": true, "won": true, "goodCount": 0,
 //                "perfectCount": 6, "maxCombCount": 5, "herd": 4, "frames": 1500, "seconds": 25.0,
 //                "sounds": {"Sounds/perfect": 3, ...}, "vibrations": [3, 3, ...],

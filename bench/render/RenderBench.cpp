@@ -165,7 +165,7 @@ void BM_StartBaseline(benchmark::State& state) {
 }
 
 // Level 45 played by the built-in player for 2400 frames (40 s of game time: taps, the herd's
-// walks, a banner refresh), from its report: the median whole frame is the iteration time.
+// walks, a banner refresh), from its report: the mean whole frame is the iteration time.
 void Play(benchmark::State& state, const char* host, const char* environment) {
     for (auto _ : state) {
         const TempFolder folder;
@@ -176,7 +176,10 @@ void Play(benchmark::State& state, const char* host, const char* environment) {
         std::ifstream in(report);
         const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
         if (r.is_discarded() || !r.contains("frameMs")) return state.SkipWithError("no report");
-        state.SetIterationTime(r["frameMs"]["median"].get<double>() / 1e3);
+        // The mean, not the median: offscreen, the software rasteriser works behind the main thread,
+        // so most frames only queue their work and every few waits for it.
+        state.SetIterationTime(r["frameMs"]["mean"].get<double>() / 1e3);
+        state.counters["frame_median_ms"] = r["frameMs"]["median"].get<double>();
         state.counters["frame_p99_ms"] = r["frameMs"]["p99"].get<double>();
         state.counters["sim_median_ms"] = r["frameCpuMs"]["median"].get<double>();
         state.counters["sim_p99_ms"] = r["frameCpuMs"]["p99"].get<double>();

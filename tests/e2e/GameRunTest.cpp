@@ -71,6 +71,10 @@ TEST_F(GameRunTest, PerfectPlayerWinsEveryLevelWithCountersThatAgree) {
     const json& whole = report["frameMs"];   // the simulation and everything else of the frame
     EXPECT_GE(whole["median"].get<double>(), cpu["median"].get<double>());
     EXPECT_LE(whole["p99"].get<double>(), whole["max"].get<double>());
+    for (const json* figures : {&cpu, &whole}) {
+        EXPECT_GT((*figures)["mean"].get<double>(), 0.0);
+        EXPECT_LE((*figures)["mean"].get<double>(), (*figures)["max"].get<double>());
+    }
     const json& heap = report["allocations"];   // the program counts its own
     EXPECT_LE(heap["perFrameMedian"].get<double>(), heap["perFrameMax"].get<double>());
     EXPECT_LE(heap["perFrameMax"].get<uint64_t>(), heap["total"].get<uint64_t>());
