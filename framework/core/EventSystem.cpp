@@ -8,7 +8,7 @@ namespace Framework {
 
 namespace {
 // Out of line so that a broadcast to a known id carries none of the formatting machinery.
-[[gnu::cold, gnu::noinline]] void ReportUnknown(std::string_view pattern, int id) {
+[[gnu::cold, gnu::noinline]] void ReportUnknown(Engine::FormatPattern<int> pattern, int id) {
     Engine::Debug::Log(Engine::Format(pattern, id));
 }
 }  // namespace

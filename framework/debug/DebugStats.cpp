@@ -27,7 +27,7 @@ int Precision(std::string_view format) {
 }
 
 template <class... Args>
-void Line(std::string& out, std::string_view pattern, const Args&... args) {
+void Line(std::string& out, Engine::FormatPatternFor<Args...> pattern, const Args&... args) {
     out.clear();
     Engine::AppendFormat(out, pattern, args...);
 }

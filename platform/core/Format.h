@@ -2,10 +2,13 @@
 // pattern language of fmt, which does the work in Format.cpp. The arguments travel as a small
 // type-erased array, so no caller sees fmt.
 //
-// A pattern that does not fit its arguments (a bad specifier, a missing argument) never throws and
-// never crashes: the text is the pattern followed by " [format error: <reason>]". Patterns that come
-// from outside and must be refused use FormatStrict, which throws FormatError instead.
+// A constant pattern is checked against its arguments while compiling (FormatPattern.h). A pattern
+// that still does not fit (a bad specifier, a RuntimePattern with a missing argument) never throws
+// and never crashes: the text is the pattern followed by " [format error: <reason>]". Patterns that
+// come from outside and must be refused use FormatStrict, which throws FormatError instead.
 #pragma once
+
+#include "platform/core/FormatPattern.h"
 
 #include <array>
 #include <cstddef>
@@ -105,25 +108,25 @@ void AppendFormatArgsStrict(std::string& out, std::string_view pattern, std::spa
 
 // --- Formatting -----------------------------------------------------------------------------------
 template <class... Args>
-void AppendFormat(std::string& out, std::string_view pattern, const Args&... args) {   // allocates only to grow `out`
+void AppendFormat(std::string& out, FormatPatternFor<Args...> pattern, const Args&... args) {   // allocates only to grow `out`
     static_assert(sizeof...(Args) <= kMaxFormatArgs, "too many arguments for one pattern");
     const std::array<FormatArg, sizeof...(Args)> packed{FormatArg(args)...};
-    AppendFormatArgs(out, pattern, packed);
+    AppendFormatArgs(out, pattern.text(), packed);
 }
 
 template <class... Args>
-std::string Format(std::string_view pattern, const Args&... args) {
+std::string Format(FormatPatternFor<Args...> pattern, const Args&... args) {
     std::string out;
-    AppendFormat(out, pattern, args...);
+    AppendFormat<Args...>(out, pattern, args...);
     return out;
 }
 
 // Into a fixed buffer, cut to its size; never allocates.
 template <class... Args>
-FormatToResult FormatTo(std::span<char> buffer, std::string_view pattern, const Args&... args) {
+FormatToResult FormatTo(std::span<char> buffer, FormatPatternFor<Args...> pattern, const Args&... args) {
     static_assert(sizeof...(Args) <= kMaxFormatArgs, "too many arguments for one pattern");
     const std::array<FormatArg, sizeof...(Args)> packed{FormatArg(args)...};
-    return FormatArgsTo(buffer, pattern, packed);
+    return FormatArgsTo(buffer, pattern.text(), packed);
 }
 
 // For patterns from outside that must be refused rather than shown: throws FormatError.

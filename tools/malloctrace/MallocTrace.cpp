@@ -12,21 +12,12 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iterator>
-
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-}
 
 namespace {
 
@@ -80,7 +71,7 @@ void KeepMaps() {
     std::fclose(in);
 }
 
-void Record(size_t size) {
+void OnAllocation(size_t size) {
     if (!g_Ready || t_Inside || NowMs() - g_Start < g_After) return;
     t_Inside = true;
     Stack s{};
@@ -140,7 +131,7 @@ __attribute__((destructor)) void Finish() {
     for (const Stack& s : g_Stacks) {
         if (s.count == 0) break;
         std::fprintf(out, "%llu %llu", static_cast<unsigned long long>(s.count), static_cast<unsigned long long>(s.bytes));
-        for (int i = 2; i < s.depth; ++i) WriteFrame(out, s.pc[i]);   // past Record and the wrapper
+        for (int i = 2; i < s.depth; ++i) WriteFrame(out, s.pc[i]);   // past the hook and the wrapper
         std::fputc('\n', out);
     }
     if (out != stderr) std::fclose(out);
@@ -148,33 +139,4 @@ __attribute__((destructor)) void Finish() {
 
 }  // namespace
 
-extern "C" {
-void* malloc(size_t n) {
-    Record(n);
-    return __libc_malloc(n);
-}
-void* calloc(size_t count, size_t n) {
-    Record(count * n);
-    return __libc_calloc(count, n);
-}
-void* realloc(void* p, size_t n) {
-    Record(n);
-    return __libc_realloc(p, n);
-}
-void* memalign(size_t alignment, size_t n) {
-    Record(n);
-    return __libc_memalign(alignment, n);
-}
-void* aligned_alloc(size_t alignment, size_t n) {
-    Record(n);
-    return __libc_memalign(alignment, n);
-}
-int posix_memalign(void** out, size_t alignment, size_t n) {
-    Record(n);
-    void* p = __libc_memalign(alignment, n);
-    if (!p) return ENOMEM;
-    *out = p;
-    return 0;
-}
-void free(void* p) { __libc_free(p); }
-}
+#include "bench/support/ReplaceMalloc.h"

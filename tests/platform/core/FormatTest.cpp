@@ -65,23 +65,72 @@ TEST(FormatTest, EachArgumentKindWithItsSpecifiers) {
 
 TEST(FormatTest, APatternThatDoesNotFitShowsItselfAndTheReason) {
     const Case cases[] = {
-        {Format("{1}", 1), "{1} [format error: argument not found]"},
-        {Format("{} {}", 1), "{} {} [format error: argument not found]"},
+        // specifiers are checked when formatting
         {Format("{:.2q}", 1.0), "{:.2q} [format error: invalid type specifier]"},
         {Format("{:d}", "text"), "{:d} [format error: invalid type specifier]"},
-        {Format("value {", 1), "value { [format error: invalid format string]"},
-        {Format("value }", 1), "value } [format error: unmatched '}' in format string]"},
-        {Format("{0}{}", 1, 2), "{0}{} [format error: cannot switch from manual to automatic argument indexing]"},
         {Format("{0:.{1}f}", 1.0, "x"), "{0:.{1}f} [format error: precision is not integer]"},
+        // placeholders of a pattern known only at run time
+        {Format(RuntimePattern("{1}"), 1), "{1} [format error: argument not found]"},
+        {Format(RuntimePattern("{} {}"), 1), "{} {} [format error: argument not found]"},
+        {Format(RuntimePattern("value {"), 1), "value { [format error: invalid format string]"},
+        {Format(RuntimePattern("value }"), 1), "value } [format error: unmatched '}' in format string]"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 
     // What came before in the buffer stays; a half-written text does not.
     std::string out = "log: ";
-    AppendFormat(out, "{0} then {1}", "first");
+    AppendFormat(out, RuntimePattern("{0} then {1}"), "first");
     EXPECT_EQ(out, "log: {0} then {1} [format error: argument not found]");
     AppendFormat(out, "; {}", 2);
     EXPECT_EQ(out, "log: {0} then {1} [format error: argument not found]; 2");
+}
+
+// A constant pattern that does not fit is a compile error; the check must refuse what the formatter
+// refuses, for the same reason, and pass what it formats.
+TEST(FormatTest, TheCompileTimeCheckAgreesWithTheFormatter) {
+    static_assert(FormatCheck::PatternProblem("{0:.{1}f} {2}", 3) == nullptr);
+    static_assert(FormatCheck::PatternProblem("{3}", 3) != nullptr);
+    struct Check {
+        std::string_view pattern;
+        size_t args;
+        const char* problem;
+    };
+    const char* notFound = "argument not found";
+    const char* invalid = "invalid format string";
+    const Check checks[] = {
+        {"plain text", 0, nullptr},
+        {"{}", 1, nullptr},
+        {"{0} {1} {0}", 2, nullptr},
+        {"{{}} {{{}}} }}", 1, nullptr},
+        {"{:>8}|{:>{}}|{:x}", 4, nullptr},
+        {"{0:>{1}} {2}", 3, nullptr},
+        {"{}", 0, notFound},
+        {"{2}", 2, notFound},
+        {"{0:>{3}}", 2, notFound},
+        {"{name}", 1, notFound},
+        {"{ }", 1, invalid},
+        {"{01}", 2, invalid},
+        {"{0x}", 1, invalid},
+        {"value {", 1, invalid},
+        {"{:>{}", 2, "missing '}' in format string"},
+        {"{:>{}x", 2, "missing '}' in format string"},
+        {"value }", 1, "unmatched '}' in format string"},
+        {"{0}{}", 2, "cannot switch from manual to automatic argument indexing"},
+        {"{}{1}", 2, "cannot switch from automatic to manual argument indexing"},
+    };
+    const std::array<FormatArg, 4> ints{7, 7, 7, 7};
+    for (const Check& c : checks) {
+        const char* found = FormatCheck::PatternProblem(c.pattern, c.args);
+        EXPECT_EQ(std::string(found ? found : "none"), std::string(c.problem ? c.problem : "none")) << c.pattern;
+        std::string formatterSays = "none";
+        try {
+            std::string out;
+            AppendFormatArgsStrict(out, c.pattern, std::span(ints).first(c.args));
+        } catch (const FormatError& e) {
+            formatterSays = e.what();
+        }
+        EXPECT_EQ(formatterSays, std::string(c.problem ? c.problem : "none")) << c.pattern;
+    }
 }
 
 TEST(FormatTest, StrictFormattingThrowsTheReasonInstead) {
@@ -106,7 +155,7 @@ TEST(FormatTest, IntoAFixedBufferCutsToItsSizeAndSaysHowLongTheTextIs) {
     EXPECT_EQ(cut.text, "hello-wo");
     EXPECT_EQ(cut.size, 11u);
 
-    const auto error = FormatTo(buffer, "{1}", 1);
+    const auto error = FormatTo(buffer, RuntimePattern("{1}"), 1);
     EXPECT_EQ(error.text, "{1} [for");
     EXPECT_EQ(error.size, std::string_view("{1} [format error: argument not found]").size());
 
