@@ -6,6 +6,8 @@
 #include "platform/gui/GUILayout.h"
 #include "platform/gui/GUISystem.h"
 
+#include <algorithm>
+
 namespace Framework {
 
 using namespace Engine;
@@ -15,7 +17,28 @@ constexpr Color kWhite = Color::White();
 constexpr Color kYellow{1.f, 0.92f, 0.016f, 1.f};
 constexpr Color kRed{1.f, 0.25f, 0.2f, 1.f};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1.f};
+constexpr size_t kReservedTextLength = 256;   // room each slot starts with: most lines fit
 }  // namespace
+
+DebugConsole::LogInfo& DebugConsole::LogBook::Push() {
+    if (size == slots.size()) Reserve(std::max<size_t>(2 * size, 16), 0);
+    ++size;
+    return slots[(first + size - 1) % slots.size()];
+}
+
+void DebugConsole::LogBook::PopFront() {
+    first = (first + 1) % slots.size();
+    --size;
+}
+
+void DebugConsole::LogBook::Reserve(size_t entries, size_t textLength) {
+    if (entries <= slots.size()) return;
+    std::vector<LogInfo> ring(entries);
+    for (size_t i = 0; i < size; ++i) ring[i] = std::move(slots[(first + i) % slots.size()]);
+    for (size_t i = size; i < entries; ++i) ring[i].content.reserve(textLength);
+    slots.swap(ring);
+    first = 0;
+}
 
 std::array<DebugConsole::LogData, 5> DebugConsole::s_LogDataMap{{
     {LogType::Log, kWhite, 0, true},
@@ -32,6 +55,8 @@ DebugConsole::LogData& DebugConsole::DataOf(LogType type) {
 }
 
 void DebugConsole::OnInit() {
+    const size_t entries = static_cast<size_t>(std::clamp(maxLine, 1, 1000));
+    m_LogList.With([&](LogBook& book) { book.Reserve(entries, kReservedTextLength); });
     m_Handler = Debug::Handler(this, &DebugConsole::OnReceivedLog);
     Debug::logMessageReceivedThreaded().Subscribe(m_Handler);
     m_Subscribed = true;
@@ -46,31 +71,37 @@ void DebugConsole::OnDestroy() {
 DebugConsole::~DebugConsole() { OnDestroy(); }   // never leave a handler to a freed page
 
 void DebugConsole::OnReceivedLog(const std::string& condition, const std::string& stackTrace, LogType type) {
-    std::string content = Engine::Format(FORMAT_CONSOLE, LogTypeName(type), condition, stackTrace);
     const int32_t most = maxLine;
     m_LogList.With([&](LogBook& book) {
-        if (static_cast<int64_t>(book.list.size()) >= most && !book.list.empty()) book.list.pop_front();
-        book.list.push_back({type, std::move(content)});
+        if (static_cast<int64_t>(book.size) >= most && book.size > 0) book.PopFront();
+        LogInfo& entry = book.Push();
+        entry.type = type;
+        entry.content.clear();
+        AppendFormat(entry.content, FORMAT_CONSOLE, LogTypeName(type), condition, stackTrace);
         ++book.version;
     });
 }
 
 std::vector<DebugConsole::LogInfo> DebugConsole::entries() const {
-    return m_LogList.With([](const LogBook& book) { return std::vector<LogInfo>(book.list.begin(), book.list.end()); });
+    return m_LogList.With([](const LogBook& book) {
+        std::vector<LogInfo> list;
+        list.reserve(book.size);
+        for (size_t i = 0; i < book.size; ++i) list.push_back(book.at(i));
+        return list;
+    });
 }
 
 void DebugConsole::TakeSnapshot() {
     m_LogList.With([this](const LogBook& book) {
         if (book.version == m_SnapshotVersion) return;
         m_SnapshotVersion = book.version;
-        if (m_Snapshot.size() < book.list.size()) m_Snapshot.resize(book.list.size());
-        size_t i = 0;
-        for (const LogInfo& e : book.list) {
+        if (m_Snapshot.size() < book.size) m_Snapshot.resize(book.size);
+        for (size_t i = 0; i < book.size; ++i) {
+            const LogInfo& e = book.at(i);
             m_Snapshot[i].type = e.type;
             m_Snapshot[i].content.assign(e.content);   // reuses the slot's capacity
-            ++i;
         }
-        m_SnapshotSize = i;
+        m_SnapshotSize = book.size;
     });
 }
 
@@ -124,7 +155,7 @@ void DebugConsole::DrawInputRow() {
         m_InputText.clear();
     } else if (GUILayout::Button(GUI_CLEAR, GUILayout::Width(4.f * u))) {
         m_LogList.With([](LogBook& book) {
-            book.list.clear();
+            book.first = book.size = 0;
             ++book.version;
         });
     }

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,9 +68,17 @@ private:
     // The entries are written by the log handler on any thread and read by the GUI pass, so they
     // are reached only through Synchronized; the pass draws from a main-thread copy, so nothing it
     // draws (a control that logs) can wait on the entries while they are held.
+    // The entries in a ring of slots that keep their texts' room, so a full console takes a new
+    // line without allocating (a slot is written over, not freed and made anew).
     struct LogBook {
-        std::deque<LogInfo> list;                           // oldest first
+        std::vector<LogInfo> slots;                         // the ring; grows only while the list does
+        size_t first = 0, size = 0;                         // the oldest entry's slot, and how many
         uint64_t version = 0;                               // bumped by each change
+
+        const LogInfo& at(size_t i) const { return slots[(first + i) % slots.size()]; }
+        LogInfo& Push();                                    // a slot after the newest, for a new entry
+        void PopFront();
+        void Reserve(size_t entries, size_t textLength);
     };
     Engine::Synchronized<LogBook> m_LogList;
     std::vector<LogInfo> m_Snapshot;                        // main thread: the list as last copied

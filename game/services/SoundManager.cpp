@@ -1,6 +1,5 @@
 #include "game/services/SoundManager.h"
 
-#include "framework/core/TimerHandle.h"
 #include "framework/core/TimerSystem.h"
 #include "framework/content/SoundObject.h"
 #include "platform/assets/Resources.h"
@@ -55,13 +54,15 @@ void SoundManager::Play(const std::string& name, float volume, bool loop) {
     onPlayed.Invoke(name);
     if (loop) return;
 
-    auto timer = std::make_shared<Framework::TimerHandle>();
-    *timer = Framework::TimerSystem::Start(
-        [self = Ref<SoundObject>(player), timer](const std::any&) {
-            if (SoundObject* p = self.Get()) p->Stop(false);   // back to the pool
-            timer->Stop();
-        },
-        false, clip->length(), 0.f, 0, {});
+    // One call when the clip has played; the player rides in the timer's argument, so starting
+    // the timer allocates nothing.
+    static const Framework::ObjectCallback stopPlayer(&StopPlayer);
+    Framework::TimerSystem::Start(stopPlayer, false, clip->length(), 0.f, 1, Ref<SoundObject>(player));
+}
+
+void SoundManager::StopPlayer(const std::any& player) {
+    if (const auto* ref = std::any_cast<Ref<SoundObject>>(&player))
+        if (SoundObject* p = ref->Get()) p->Stop(false);   // back to the pool
 }
 
 bool SoundManager::OnSetSound() {

@@ -8,6 +8,7 @@
 #include "framework/content/SoundObject.h"
 #include "platform/core/Delegate.h"
 
+#include <any>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,7 @@ public:
 
 private:
     void OnPlayerStopped(SoundObject* player);
+    static void StopPlayer(const std::any& player);   // a timer's call: the clip has played
 
     static constexpr size_t kReservedPlayers = 32;   // the pool's books hold this many players without growing
     Framework::ObjectPool<SoundObject> m_SoundPool;

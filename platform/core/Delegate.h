@@ -39,36 +39,54 @@ public:
         if (function) std::memcpy(m_Method.data(), &function, sizeof(function));
     }
 
-    // An object and one of its member functions: identity is the pair.
+    // An object and one of its member functions: identity is the pair. Called through a plain
+    // function of the pair, so making and copying one never allocates.
     template <class T>
-    Delegate(T* target, R (T::*method)(Args...))
-        : m_Function([target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); }),
-          m_Target(target) {
+    Delegate(T* target, R (T::*method)(Args...)) : m_Target(target), m_Call(&CallMember<T, R (T::*)(Args...)>) {
         static_assert(sizeof(method) <= sizeof(m_Method));
         std::memcpy(m_Method.data(), &method, sizeof(method));
     }
     template <class T>
     Delegate(const T* target, R (T::*method)(Args...) const)
-        : m_Function([target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); }),
-          m_Target(target) {
+        : m_Target(target), m_Call(&CallMember<const T, R (T::*)(Args...) const>) {
         static_assert(sizeof(method) <= sizeof(m_Method));
         std::memcpy(m_Method.data(), &method, sizeof(method));
     }
 
-    R operator()(Args... args) const { return m_Function(std::forward<Args>(args)...); }
-    explicit operator bool() const { return static_cast<bool>(m_Function); }
+    R operator()(Args... args) const {
+        if (m_Call) return m_Call(m_Target, m_Method.data(), std::forward<Args>(args)...);
+        return m_Function(std::forward<Args>(args)...);
+    }
+    explicit operator bool() const { return m_Call || static_cast<bool>(m_Function); }
     const void* target() const { return m_Target; }
 
     friend bool operator==(const Delegate& a, const Delegate& b) {
-        if (!a.m_Function || !b.m_Function) return !a.m_Function && !b.m_Function;
+        if (!a || !b) return !a && !b;
         if (a.m_CallableId || b.m_CallableId) return a.m_CallableId == b.m_CallableId;
         return a.m_Target == b.m_Target && a.m_Method == b.m_Method;
     }
 
 private:
-    std::function<R(Args...)> m_Function;
+    // GCC cannot see that a member pointer read back from bytes never names a virtual function of
+    // a class without any, and warns about reading a vtable such an object does not have.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+    template <class T, class Method>
+    static R CallMember(const void* target, const unsigned char* bytes, Args... args) {
+        Method method;
+        std::memcpy(&method, bytes, sizeof(method));
+        return (const_cast<T*>(static_cast<const T*>(target))->*method)(std::forward<Args>(args)...);
+    }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+    std::function<R(Args...)> m_Function;   // a callable or a plain function
     const void* m_Target = nullptr;
     std::array<unsigned char, 16> m_Method{};
+    R (*m_Call)(const void*, const unsigned char*, Args...) = nullptr;   // a member function's caller
     uint64_t m_CallableId = 0;   // 0 for member-function delegates
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 
+#include <array>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -27,6 +28,16 @@ LogState& State() {
     static LogState state;
     return state;
 }
+
+// The texts listeners are handed, kept per thread and per nesting level (a listener that logs in
+// turn writes one level deeper), so once they have grown to a message's length, writing one
+// allocates nothing. Deeper than this, a message gets texts of its own.
+struct Texts {
+    std::string message, stackTrace;
+};
+constexpr int kKeptLevels = 4;
+thread_local std::array<Texts, kKeptLevels> t_Texts;
+thread_local int t_Depth = 0;
 
 // Severity order for the console filter: Log is the most verbose.
 int Verbosity(LogType t) {
@@ -58,7 +69,16 @@ void Debug::LogException(std::string_view m) { Write(LogType::Exception, m); }
 
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     LogState& s = State();
-    const std::string text(message), trace(stackTrace);
+    Texts own;
+    Texts& texts = t_Depth < kKeptLevels ? t_Texts[static_cast<size_t>(t_Depth)] : own;
+    struct Level {
+        Level() { ++t_Depth; }
+        ~Level() { --t_Depth; }
+    } level;
+    texts.message.assign(message);
+    texts.stackTrace.assign(stackTrace);
+    const std::string& text = texts.message;
+    const std::string& trace = texts.stackTrace;
     if (s.console.load(std::memory_order_relaxed) &&
         Verbosity(type) <= Verbosity(static_cast<LogType>(s.consoleMinimum.load(std::memory_order_relaxed)))) {
         std::lock_guard lock(s.consoleLock);

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <charconv>
+#include <string>
+
 namespace Engine {
 
 namespace {
@@ -34,7 +37,11 @@ void Handheld::Vibrate(int milliseconds) {
         SDL_GameControllerRumble(c, 0xC000, 0xC000, static_cast<Uint32>(milliseconds));
         return;
     }
-    Debug::Log("Handheld.Vibrate: " + std::to_string(milliseconds) + " ms (no vibration motor on this device)");
+    thread_local std::string line;   // kept: a vibration on every tap writes this line
+    char number[16];
+    char* end = std::to_chars(number, number + sizeof(number), milliseconds).ptr;
+    line.assign("Handheld.Vibrate: ").append(number, static_cast<size_t>(end - number)).append(" ms (no vibration motor on this device)");
+    Debug::Log(line);
 }
 
 int Handheld::vibrationsRequested() { return s_Requested; }

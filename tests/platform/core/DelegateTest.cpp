@@ -1,6 +1,7 @@
 // Callback identity (what unsubscribing and de-duplicating compare) and multicast events that are
 // changed while they run.
 #include "platform/core/Delegate.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,15 @@ struct Target {
     void Hit() { ++hits; }
     void Other() {}
     void Look() const {}
+};
+struct Base {
+    virtual ~Base() = default;
+    virtual int Add(int a, const std::string& b) { return a + static_cast<int>(b.size()); }
+    int Scaled(int a) const { return a * scale; }
+    int scale = 3;
+};
+struct Derived : Base {
+    int Add(int a, const std::string& b) override { return 100 + Base::Add(a, b); }
 };
 void FreeA() {}
 void FreeB() {}
@@ -49,6 +59,24 @@ TEST(DelegateTest, IdentityFollowsObjectAndMemberOrTheConstructedCallable) {
     hit();
     EXPECT_EQ(t.hits, 1);
     EXPECT_EQ(hit.target(), &t);
+}
+
+// Member-function delegates are what events and hooks keep: making, copying and calling one
+// allocates nothing, arguments and results pass through, and virtual members dispatch.
+TEST(DelegateTest, MemberDelegatesCallThroughAndNeverAllocate) {
+    Derived d;
+    Base& b = d;
+    const std::string text = "abc";
+    const Testing::AllocationCounter allocations;
+    const Delegate<int(int, const std::string&)> add(&b, &Base::Add);
+    const Delegate<int(int)> scaled(static_cast<const Base*>(&d), &Base::Scaled);
+    Delegate<int(int, const std::string&)> copy = add;
+    copy = add;
+    EXPECT_EQ(copy(1, text), 104);
+    EXPECT_EQ(scaled(2), 6);
+    EXPECT_TRUE(copy == add);
+    EXPECT_TRUE(static_cast<bool>(copy));
+    EXPECT_EQ(allocations.count(), 0u);
 }
 
 TEST(EventTest, UnsubscribeRemovesOnlyTheLastMatchingEntry) {
