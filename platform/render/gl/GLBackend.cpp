@@ -29,6 +29,35 @@ int ChosenSamples(const GLBackend::Options& options) {
     return wanted > 1 ? std::min(wanted, static_cast<int>(maxSamples)) : 0;
 }
 
+// Bounds how far the CPU runs ahead of the GPU: each frame leaves a fence, and a frame ends only
+// once the frame kFramesInFlight before it is done. A window's swap chain paces a visible window
+// anyway; offscreen, nothing else would, and a software rasteriser would queue dozens of frames
+// behind the main thread (a second of lag, then a long wait wherever a frame must be finished).
+class FramePacer {
+public:
+    static constexpr int kFramesInFlight = 2;
+    FramePacer() = default;
+    FramePacer(const FramePacer&) = delete;
+    FramePacer& operator=(const FramePacer&) = delete;
+    ~FramePacer() {
+        for (GLsync& f : m_Fences)
+            if (f) glDeleteSync(f);
+    }
+    void EndFrame() {
+        GLsync& oldest = m_Fences[m_Next];
+        if (oldest) {
+            glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+            glDeleteSync(oldest);
+        }
+        oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        m_Next = (m_Next + 1) % kFramesInFlight;
+    }
+
+private:
+    GLsync m_Fences[kFramesInFlight] = {};
+    int m_Next = 0;
+};
+
 }  // namespace
 
 struct GLBackend::Impl {
@@ -38,6 +67,7 @@ struct GLBackend::Impl {
     GLResources resources;
     GLTargets targets;
     GLPasses passes;
+    FramePacer pacer;
     RenderStats current, last;
     bool frameOpen = false;
 };
@@ -81,6 +111,7 @@ void GLBackend::EndFrame() {
     m->frameOpen = false;
     m->passes.CountStreamed(m->current);
     m->targets.Present();
+    m->pacer.EndFrame();
     m->last = m->current;
 }
 
