@@ -107,6 +107,7 @@ void GLBackend::DrawUI(const UIDrawList& list) {
 void GLBackend::EndFrame() {
     if (!m->frameOpen) return;
     m->frameOpen = false;
+    m->passes.CountStreamed(m->current);
     m->targets.Present();
     m->MarkSlotDone();
     m->last = m->current;
