@@ -29,47 +29,44 @@ int ChosenSamples(const GLBackend::Options& options) {
     return wanted > 1 ? std::min(wanted, static_cast<int>(maxSamples)) : 0;
 }
 
-// Bounds how far the CPU runs ahead of the GPU: each frame leaves a fence, and a frame ends only
-// once the frame kFramesInFlight before it is done. A window's swap chain paces a visible window
-// anyway; offscreen, nothing else would, and a software rasteriser would queue dozens of frames
-// behind the main thread (a second of lag, then a long wait wherever a frame must be finished).
-class FramePacer {
-public:
-    static constexpr int kFramesInFlight = 2;
-    FramePacer() = default;
-    FramePacer(const FramePacer&) = delete;
-    FramePacer& operator=(const FramePacer&) = delete;
-    ~FramePacer() {
-        for (GLsync& f : m_Fences)
-            if (f) glDeleteSync(f);
-    }
-    void EndFrame() {
-        GLsync& oldest = m_Fences[m_Next];
-        if (oldest) {
-            glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
-            glDeleteSync(oldest);
-        }
-        oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        m_Next = (m_Next + 1) % kFramesInFlight;
-    }
-
-private:
-    GLsync m_Fences[kFramesInFlight] = {};
-    int m_Next = 0;
-};
-
 }  // namespace
 
+// Frames the driver may still be drawing when the next one begins: fewer than the turns of the
+// stream buffers (GLStreamBuffer), so the buffer a frame writes is never still being drawn from.
+constexpr int kFramesInFlight = 2;
+
 struct GLBackend::Impl {
-    explicit Impl(const Options& options) : programs(options.programCache), targets(ChosenSamples(options), options.toWindow), passes(programs, resources) {}
+    explicit Impl(const Options& options)
+        : programs(options.programCache), targets(ChosenSamples(options), options.toWindow), passes(programs, resources) {}
+    ~Impl() {
+        for (GLsync fence : frameDone)
+            if (fence) glDeleteSync(fence);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Waits until the frame that last used this slot is drawn, so the driver never queues more
+    // than kFramesInFlight frames (their memory and the latency they add stay bounded).
+    void WaitForSlot() {
+        GLsync& fence = frameDone[slot];
+        if (!fence) return;
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(fence);
+        fence = nullptr;
+    }
+    void MarkSlotDone() {
+        frameDone[slot] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        slot = (slot + 1) % kFramesInFlight;
+    }
 
     GLPrograms programs;
     GLResources resources;
     GLTargets targets;
     GLPasses passes;
-    FramePacer pacer;
     RenderStats current, last;
     bool frameOpen = false;
+    GLsync frameDone[kFramesInFlight] = {};
+    int slot = 0;
 };
 
 GLBackend::GLBackend(Options options) : m(std::make_unique<Impl>(options)) {}
@@ -85,6 +82,7 @@ bool GLBackend::programsFromCache() const { return m->programs.loadedFromCache; 
 void GLBackend::BeginFrame(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
+    m->WaitForSlot();
     m->targets.Bind(width, height);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -111,7 +109,7 @@ void GLBackend::EndFrame() {
     m->frameOpen = false;
     m->passes.CountStreamed(m->current);
     m->targets.Present();
-    m->pacer.EndFrame();
+    m->MarkSlotDone();
     m->last = m->current;
 }
 
