@@ -71,17 +71,23 @@ void Frames(benchmark::State& state, bool batching) {
     Graphics::SetBatching(batching);
     host.Step(5);   // uploads and shader variants out of the way
     glFinish();
-    uint64_t mallocs = 0, news = 0;
+    uint64_t mallocs = 0, news = 0, streamed = 0, uploaded = 0;
     for (auto _ : state) {
         const uint64_t mallocsBefore = Bench::Mallocs(), newsBefore = HeapCount::total();
         host.Step();
         glFinish();   // the frame's GL work, not just its submission
         mallocs += Bench::Mallocs() - mallocsBefore;
         news += HeapCount::total() - newsBefore;
+        streamed += static_cast<uint64_t>(Graphics::stats().streamedBytes);
+        uploaded += static_cast<uint64_t>(Graphics::stats().uploadedBytes);
     }
     const auto perFrame = [&](uint64_t n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
     state.counters["mallocs_per_frame"] = perFrame(mallocs);                 // every thread
     state.counters["driver_mallocs_per_frame"] = perFrame(mallocs - news);   // not through operator new
+    // Per-frame buffer data: what the frame wrote (all of it was sent when buffers were specified
+    // anew each frame) and what differed from what the GPU held, the part now sent.
+    state.counters["streamed_bytes_per_frame"] = perFrame(streamed);
+    state.counters["uploaded_bytes_per_frame"] = perFrame(uploaded);
     state.counters["drawCalls"] = Graphics::stats().drawCalls;
     state.counters["instances"] = Graphics::stats().instances;
     Graphics::SetBatching(true);

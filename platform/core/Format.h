@@ -121,7 +121,7 @@ std::string Format(FormatPatternFor<Args...> pattern, const Args&... args) {
     return out;
 }
 
-// Into a fixed buffer, cut to its size; never allocates.
+// Into a fixed buffer, cut to its size (a cut may fall inside a UTF-8 sequence); never allocates.
 template <class... Args>
 FormatToResult FormatTo(std::span<char> buffer, FormatPatternFor<Args...> pattern, const Args&... args) {
     static_assert(sizeof...(Args) <= kMaxFormatArgs, "too many arguments for one pattern");

@@ -9,6 +9,7 @@
 #include "platform/render/gl/GLBackend.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -240,8 +241,10 @@ void WindowHost::PumpEvents() {
 
 void WindowHost::Present() {
     SDL_GL_SwapWindow(m->window);
-    if (m_FirstPresent == 0.0)
+    if (m_FirstPresent == 0.0) {
+        glFinish();   // the first frame counts once its pixels are there, not when it is handed over
         m_FirstPresent = std::chrono::duration<double>(std::chrono::steady_clock::now() - m->started).count();
+    }
 }
 
 void WindowHost::Pace() {

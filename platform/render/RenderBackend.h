@@ -80,6 +80,8 @@ struct RenderStats {
     int uiDrawLists = 0;
     int uiCommands = 0;
     int uiTriangles = 0;
+    int64_t streamedBytes = 0;                // per-frame vertex, index and instance data of the frame
+    int64_t uploadedBytes = 0;                // the part of it that differed from what the GPU held
 };
 
 struct GraphicsDeviceInfo {

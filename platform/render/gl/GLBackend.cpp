@@ -31,8 +31,33 @@ int ChosenSamples(const GLBackend::Options& options) {
 
 }  // namespace
 
+// Frames the driver may still be drawing when the next one begins: fewer than the turns of the
+// stream buffers (GLStreamBuffer), so the buffer a frame writes is never still being drawn from.
+constexpr int kFramesInFlight = 2;
+
 struct GLBackend::Impl {
-    explicit Impl(const Options& options) : programs(options.programCache), targets(ChosenSamples(options), options.toWindow), passes(programs, resources) {}
+    explicit Impl(const Options& options)
+        : programs(options.programCache), targets(ChosenSamples(options), options.toWindow), passes(programs, resources) {}
+    ~Impl() {
+        for (GLsync fence : frameDone)
+            if (fence) glDeleteSync(fence);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Waits until the frame that last used this slot is drawn, so the driver never queues more
+    // than kFramesInFlight frames (their memory and the latency they add stay bounded).
+    void WaitForSlot() {
+        GLsync& fence = frameDone[slot];
+        if (!fence) return;
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(fence);
+        fence = nullptr;
+    }
+    void MarkSlotDone() {
+        frameDone[slot] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        slot = (slot + 1) % kFramesInFlight;
+    }
 
     GLPrograms programs;
     GLResources resources;
@@ -40,6 +65,8 @@ struct GLBackend::Impl {
     GLPasses passes;
     RenderStats current, last;
     bool frameOpen = false;
+    GLsync frameDone[kFramesInFlight] = {};
+    int slot = 0;
 };
 
 GLBackend::GLBackend(Options options) : m(std::make_unique<Impl>(options)) {}
@@ -55,6 +82,7 @@ bool GLBackend::programsFromCache() const { return m->programs.loadedFromCache; 
 void GLBackend::BeginFrame(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
+    m->WaitForSlot();
     m->targets.Bind(width, height);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -79,7 +107,9 @@ void GLBackend::DrawUI(const UIDrawList& list) {
 void GLBackend::EndFrame() {
     if (!m->frameOpen) return;
     m->frameOpen = false;
+    m->passes.CountStreamed(m->current);
     m->targets.Present();
+    m->MarkSlotDone();
     m->last = m->current;
 }
 

@@ -1,6 +1,8 @@
 // The OpenGL 3.3 core backend (through libepoxy). Needs a current GL context, which the window and
 // offscreen hosts make. Frames are drawn into an offscreen target (multisampled if asked), so the
 // last frame can be read back at any time; EndFrame copies it to the window's framebuffer (if asked).
+// At most two frames are in flight: the next frame is built while the driver still draws the last
+// one, and waits only for the one before.
 #pragma once
 
 #include "platform/render/RenderBackend.h"

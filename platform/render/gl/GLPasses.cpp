@@ -28,6 +28,22 @@ void GLPasses::BeginFrame() {
     m_Instances.NextFrame();
     m_UiVertices.NextFrame();
     m_UiIndices.NextFrame();
+    m_AtFrameStart = StreamTotals();
+}
+
+void GLPasses::CountStreamed(RenderStats& stats) const {
+    const Totals now = StreamTotals();
+    stats.streamedBytes = static_cast<int64_t>(now.written - m_AtFrameStart.written);
+    stats.uploadedBytes = static_cast<int64_t>(now.uploaded - m_AtFrameStart.uploaded);
+}
+
+GLPasses::Totals GLPasses::StreamTotals() const {
+    Totals t;
+    for (const GLStreamBuffer* b : {&m_Instances, &m_UiVertices, &m_UiIndices}) {
+        t.written += b->writtenBytes();
+        t.uploaded += b->uploadedBytes();
+    }
+    return t;
 }
 
 // --- Scene ---------------------------------------------------------------------------------------

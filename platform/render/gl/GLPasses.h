@@ -23,6 +23,7 @@ public:
     void BeginFrame();   // the frame's instance and UI data go to the next buffers in turn
     void Scene(const RenderFrame& frame, RenderStats& stats);
     void UI(const UIDrawList& list, RenderStats& stats);
+    void CountStreamed(RenderStats& stats) const;   // the frame's writes to the per-frame buffers
 
 private:
     void SetLighting(const GLProgram& p, const FrameLighting& l, const CameraView& view);
@@ -37,6 +38,11 @@ private:
     GLStreamBuffer m_UiVertices{GL_ARRAY_BUFFER}, m_UiIndices{GL_ELEMENT_ARRAY_BUFFER};
     GLuint m_SkyVao = 0;
     GLuint m_UiVao = 0;
+    struct Totals {
+        uint64_t written = 0, uploaded = 0;
+    };
+    Totals StreamTotals() const;
+    Totals m_AtFrameStart;
 };
 
 }  // namespace Engine

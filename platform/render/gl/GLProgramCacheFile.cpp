@@ -47,6 +47,7 @@ private:
 }  // namespace
 
 std::optional<std::vector<Binary>> Parse(std::string_view file, std::string_view key, size_t programs) {
+    if (file.size() > kMaxFileBytes) return std::nullopt;
     Reader in(file);
     std::string_view magic, fileKey;
     uint32_t count = 0;

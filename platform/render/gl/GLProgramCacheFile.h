@@ -20,7 +20,8 @@ struct Binary {
 
 inline constexpr size_t kMaxKeyBytes = 4096;
 inline constexpr size_t kMaxPrograms = 16;
-inline constexpr size_t kMaxBinaryBytes = 64u << 20;
+inline constexpr size_t kMaxBinaryBytes = 16u << 20;
+inline constexpr size_t kMaxFileBytes = 64u << 20;   // larger files are not even read
 
 // The file's binaries if it is a sound file of `key` holding `programs` programs; nothing otherwise.
 std::optional<std::vector<Binary>> Parse(std::string_view file, std::string_view key, size_t programs);

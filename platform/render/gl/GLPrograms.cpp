@@ -197,7 +197,10 @@ GLPrograms::GLPrograms(const std::string& cacheFile) {
         }
     }
     if (!key.empty()) {
-        const auto binaries = GLProgramCacheFile::Parse(AsText(File::Read(cacheFile)), key, sources.size());
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(cacheFile, ec);
+        const auto bytes = !ec && size <= GLProgramCacheFile::kMaxFileBytes ? File::Read(cacheFile) : std::nullopt;
+        const auto binaries = GLProgramCacheFile::Parse(AsText(bytes), key, sources.size());
         loadedFromCache = binaries && LoadAll(sources, *binaries);
     }
     if (loadedFromCache) return;

@@ -31,6 +31,7 @@ GLintptr GLStreamBuffer::Write(const void* data, size_t bytes) {
         s.known = at;
     }
     m_Used = at + bytes;
+    m_Written += bytes;
     const auto* in = static_cast<const unsigned char*>(data);
     unsigned char* held = s.shadow.data() + at;
     // The differing span: from the first changed byte to the last, and everything past what is known.

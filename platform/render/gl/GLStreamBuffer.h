@@ -27,10 +27,11 @@ public:
     GLintptr Write(const void* data, size_t bytes);
 
     GLuint id() const { return m_Slots[m_Slot].id; }   // this frame's
-    uint64_t uploadedBytes() const { return m_Uploaded; }   // in all, for the benchmarks and tests
+    uint64_t writtenBytes() const { return m_Written; }     // in all
+    uint64_t uploadedBytes() const { return m_Uploaded; }   // in all: what differed
 
 private:
-    static constexpr int kSlots = 3;   // frames a driver may still be drawing from
+    static constexpr int kSlots = 3;   // frames a driver may still be drawing from (the back end lets two run ahead)
     struct Slot {
         GLuint id = 0;
         size_t capacity = 0;
@@ -42,7 +43,7 @@ private:
     Slot m_Slots[kSlots];
     int m_Slot = 0;
     size_t m_Used = 0;   // bytes written into this frame's buffer
-    uint64_t m_Uploaded = 0;
+    uint64_t m_Written = 0, m_Uploaded = 0;
 };
 
 }  // namespace Engine

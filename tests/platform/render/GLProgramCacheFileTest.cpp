@@ -47,6 +47,7 @@ TEST(GLProgramCacheFileTest, LengthsPastTheFileOrTheLimitsAreRefusedWithoutReadi
     u32(1);
     u32(0xFFFFFFF0u);   // a binary of 4 GB in a file of a few bytes
     EXPECT_FALSE(File::Parse(header, "key", 1));
+    EXPECT_FALSE(File::Parse(header + std::string(File::kMaxFileBytes, '\0'), "key", 1)) << "larger than any cache";
     EXPECT_THROW(File::Serialize(std::string(File::kMaxKeyBytes + 1, 'k'), {}), std::invalid_argument);
     EXPECT_THROW(File::Serialize("k", std::vector<File::Binary>(File::kMaxPrograms + 1)), std::invalid_argument);
 }

@@ -248,6 +248,28 @@ TEST_F(GLRenderTest, OnlyABackendForAVisibleWindowCopiesFramesToTheWindow) {
     EXPECT_EQ(windowCentre(), (Color32{255, 0, 0, 255})) << "a window's frames are copied to it";
 }
 
+TEST_F(GLRenderTest, AFrameUploadsOnlyThePerFrameDataThatChanged) {
+    GameObject* moving = Cube({-1, 0, 6}, Material::Create(Color::Red(), Shading::Unlit));
+    Cube({1, 0, 6}, Material::Create(Color::Green(), Shading::Unlit));
+    UIDrawList ui;
+    const Color32 white{255, 255, 255, 255};
+    ui.vertices = {{{0, 0, 0}, {0, 0}, white}, {{0, 0.2f, 0}, {0, 1}, white}, {{0.2f, 0.2f, 0}, {1, 1}, white}};
+    ui.indices = {0, 1, 2};
+    ui.commands.push_back({nullptr, 0, 3});
+    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), HookOrder::UICanvas);
+    for (int i = 0; i < 4; ++i) Frame();   // every buffer in turn has held this frame once
+    const RenderStats still = Graphics::stats();
+    moving->transform()->SetPosition({-1, 0.5f, 6});
+    Frame();
+    const RenderStats moved = Graphics::stats();
+    FrameLoop::RemoveHook(hook);
+    EXPECT_GT(still.streamedBytes, 0);
+    EXPECT_EQ(still.uploadedBytes, 0) << "a frame like the one its buffers held";
+    EXPECT_EQ(moved.streamedBytes, still.streamedBytes);
+    EXPECT_GT(moved.uploadedBytes, 0) << "the moved cube";
+    EXPECT_LT(moved.uploadedBytes, moved.streamedBytes) << "only what changed";
+}
+
 TEST_F(GLRenderTest, SkyGoesFromHorizonToTopColour) {
     camera->clearFlags = CameraClearFlags::Skybox;
     auto& look = RenderSettings::current();
