@@ -22,7 +22,7 @@ std::vector<RaycastResult>& Hits() {
 }
 
 GameObject* TopmostAt(Vector2 screen) {
-    EventSystem* events = EventSystem::current();
+    Engine::EventSystem* events = Engine::EventSystem::current();   // the UI's, not the framework's
     if (!events) return nullptr;
     std::vector<RaycastResult>& hits = Hits();
     hits.clear();

@@ -58,6 +58,11 @@ endif()
 if(BH_WERROR)
   target_compile_options(bh_warnings INTERFACE -Werror)
 endif()
+# A unity build includes every source into a generated file, so GCC takes each anonymous-namespace
+# type of a source for one declared in a header; the builds without unity keep the warning.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(bh_warnings INTERFACE -Wno-subobject-linkage)
+endif()
 # GCC warns that ThreadSanitizer cannot see atomic_thread_fence, which asio uses; the tsan build
 # must still build with warnings as errors.
 # With AddressSanitizer at -O1, GCC 12 sees "maybe uninitialized" members inside libstdc++'s own

@@ -20,11 +20,6 @@ using Framework::OrvoExtendUtils;
 
 namespace {
 constexpr Color kFillColor{0.41f, 0.9f, 0.98f, 1.f};   // light cyan; it flashes white on each landing
-
-void PlayClick() {
-    SoundManager* sounds = SoundManager::instance();
-    sounds->Play(sounds->click, 1.f, false);
-}
 }  // namespace
 
 void interfacePanel::Init(Transform* target) {
@@ -45,14 +40,14 @@ void interfacePanel::Init(Transform* target) {
     if (Button* button = settingBtn.Get()) {
         button->gameObject()->AddComponent<ButtonSmash>();
         button->onClick += [] {
-            PlayClick();
+            SoundManager::instance()->PlayClick();
             settingPanel::instance().OnOpenSettingPanel();
         };
     }
     if (Button* button = topBtn.Get()) {
         button->gameObject()->AddComponent<ButtonSmash>();
         button->onClick += [this] {
-            PlayClick();
+            SoundManager::instance()->PlayClick();
             OnShow(false);
             if (PlaySession* play = PlaySession::current()) play->Begin();
         };

@@ -16,11 +16,6 @@ using Framework::OrvoExtendUtils;
 
 namespace {
 
-void PlayClick() {
-    SoundManager* sounds = SoundManager::instance();
-    sounds->Play(sounds->click, 1.f, false);
-}
-
 void SetActive(const Ref<GameObject>& object, bool value) {
     if (GameObject* o = object.Get()) o->SetActive(value);
 }
@@ -80,13 +75,13 @@ void settingPanel::OnOpenSettingPanel() {
 
 // The click sounds before the switch changes: turning sound off still clicks, turning it on does not.
 void settingPanel::OnSoundClick() {
-    PlayClick();
+    SoundManager::instance()->PlayClick();
     ShowSwitch(soundImage, SoundManager::instance()->OnSetSound());
 }
 
 // The switch itself does not vibrate.
 void settingPanel::OnVibrateClick() {
-    PlayClick();
+    SoundManager::instance()->PlayClick();
     PhonePluginHelper& plugin = PhonePluginHelper::instance();
     plugin.isVibrate = !plugin.isVibrate;
     PlayerPrefs::SetInt("isVibrate", plugin.isVibrate ? 1 : 0);
@@ -95,7 +90,7 @@ void settingPanel::OnVibrateClick() {
 
 // No closing animation: the screen goes at once.
 void settingPanel::OnCloseClick() {
-    PlayClick();
+    SoundManager::instance()->PlayClick();
     SetActive(settingPanelObject, false);
 }
 

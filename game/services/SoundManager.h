@@ -39,6 +39,7 @@ public:
     // --- Operations ------------------------------------------------------------------------------
     void InitSoundManager();                   // loads the clips and the two switches
     void Play(const std::string& name, float volume, bool loop);
+    void PlayClick() { Play(click, 1.f, false); }   // the button click of every panel
     bool OnSetSound();                         // toggles and stores the sound switch; the new value
     bool OnSetMusic();                         // toggles and stores the music switch, stops the music
     void StopBGM();

@@ -190,8 +190,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Read(const JsonReader& r, std::str
 
 AssetLoader AnimationClip::Loader() {
     return {"AnimationClip", {".anim"}, [](const AssetFile& f) -> std::shared_ptr<Object> {
-                const size_t slash = f.path.rfind('/');
-                return Read(JsonReader::Parse(f.bytes, f.file), slash == std::string::npos ? f.path : f.path.substr(slash + 1));
+                return Read(JsonReader::Parse(f.bytes, f.file), f.name());
             }};
 }
 

@@ -113,8 +113,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Read(const JsonReader& r
 
 AssetLoader AnimatorController::Loader() {
     return {"AnimatorController", {".controller"}, [](const AssetFile& f) -> std::shared_ptr<Object> {
-                const size_t slash = f.path.rfind('/');
-                return Read(JsonReader::Parse(f.bytes, f.file), slash == std::string::npos ? f.path : f.path.substr(slash + 1));
+                return Read(JsonReader::Parse(f.bytes, f.file), f.name());
             }};
 }
 

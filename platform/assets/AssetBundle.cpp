@@ -12,13 +12,13 @@
 namespace Engine {
 
 namespace {
-struct State {
+struct BundleState {
     std::vector<AssetBundle*> open;                        // in opening order
     std::vector<std::shared_ptr<Object>> kept;             // assets of bundles unloaded without them
 };
 
-State& S() {
-    static State& s = *new State();
+BundleState& OpenBundles() {
+    static BundleState& s = *new BundleState();
     return s;
 }
 
@@ -49,7 +49,7 @@ std::shared_ptr<AssetBundle> Adopt(std::shared_ptr<BundleArchive> archive) {
         LogFailure(e);
         return nullptr;
     }
-    for (AssetBundle* b : S().open) {
+    for (AssetBundle* b : OpenBundles().open) {
         if (b->bundleName() == archive->bundleName()) {
             Debug::LogError("AssetBundle: " + archive->fileName() + ": the bundle \"" + archive->bundleName() + "\" is already open");
             return nullptr;
@@ -95,9 +95,9 @@ private:
 
 namespace {
 void UnloadEverything() {
-    auto open = S().open;   // unloading edits the list
+    auto open = OpenBundles().open;   // unloading edits the list
     for (AssetBundle* b : open) b->Unload(true);
-    S().kept.clear();
+    OpenBundles().kept.clear();
 }
 }  // namespace
 
@@ -111,11 +111,11 @@ void AssetBundle::Shutdown() { LoadThread::Shutdown(); }
 // --- Opening ---------------------------------------------------------------------------------
 
 AssetBundle::AssetBundle(std::shared_ptr<BundleArchive> archive) : Object(archive->bundleName()), m_Archive(std::move(archive)) {
-    S().open.push_back(this);
+    OpenBundles().open.push_back(this);
 }
 
 AssetBundle::~AssetBundle() {
-    auto& open = S().open;
+    auto& open = OpenBundles().open;
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
 }
 
@@ -153,7 +153,7 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
     return request;
 }
 
-std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() { return S().open; }
+std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() { return OpenBundles().open; }
 
 // --- Contents --------------------------------------------------------------------------------
 
@@ -356,13 +356,13 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAsync(std::vector<const Bun
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     if (!m_Archive) return;
     m_Archive.reset();
-    auto& open = S().open;
+    auto& open = OpenBundles().open;
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
     auto loaded = std::move(m_Loaded);
     m_Loaded.clear();
     for (auto& [file, asset] : loaded) {
         if (!asset) continue;
-        if (!unloadAllLoadedObjects) S().kept.push_back(std::move(asset));
+        if (!unloadAllLoadedObjects) OpenBundles().kept.push_back(std::move(asset));
         else if (GameObject* root = TemplateRoot(asset)) Object::DestroyImmediate(root);
     }
 }

@@ -17,6 +17,13 @@ struct AssetFile {
     std::string file;    // for messages: "resources/Sounds/good.wav"
     // The whole file. A loader may take it (std::move) instead of copying: nothing reads it after.
     mutable std::string bytes;
+
+    // The last segment of the path ("good"): what an asset read from the file is called unless it
+    // names itself.
+    std::string name() const {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
 };
 
 struct AssetLoader {

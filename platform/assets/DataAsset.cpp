@@ -7,7 +7,7 @@
 namespace Engine {
 
 namespace {
-TypeRegistry<DataAssetType>& S() {
+TypeRegistry<DataAssetType>& DataAssetTypes() {
     static TypeRegistry<DataAssetType> s;
     return s;
 }
@@ -41,11 +41,11 @@ const DataAssetField* DataAssetType::FindField(std::string_view field) const {
 }
 
 DataAssetType& DataAssetRegistry::Add(std::string name, std::type_index type, std::function<std::shared_ptr<DataAsset>()> create) {
-    return S().Add(std::move(name), type, std::move(create));
+    return DataAssetTypes().Add(std::move(name), type, std::move(create));
 }
 
-const DataAssetType* DataAssetRegistry::Find(std::string_view name) { return S().Find(name); }
-const DataAssetType* DataAssetRegistry::Find(std::type_index type) { return S().Find(type); }
+const DataAssetType* DataAssetRegistry::Find(std::string_view name) { return DataAssetTypes().Find(name); }
+const DataAssetType* DataAssetRegistry::Find(std::type_index type) { return DataAssetTypes().Find(type); }
 
 std::shared_ptr<DataAsset> DataAsset::Read(const JsonReader& doc) {
     doc.OnlyKeys({"type", "name", "fields"});
@@ -69,10 +69,7 @@ std::shared_ptr<DataAsset> DataAsset::Read(const JsonReader& doc) {
 AssetLoader DataAsset::Loader() {
     return {"DataAsset", {".asset"}, [](const AssetFile& f) -> std::shared_ptr<Object> {
                 std::shared_ptr<DataAsset> asset = Read(JsonReader::Parse(f.bytes, f.file));
-                if (asset->name().empty()) {
-                    const size_t slash = f.path.rfind('/');
-                    asset->SetName(slash == std::string::npos ? f.path : f.path.substr(slash + 1));
-                }
+                if (asset->name().empty()) asset->SetName(f.name());
                 return asset;
             }};
 }

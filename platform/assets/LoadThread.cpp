@@ -30,7 +30,7 @@ void RunWork(Job& job) {
     job.worked.store(true, std::memory_order_release);
 }
 
-struct State {
+struct WorkerState {
     // Shared with the thread, under `lock`.
     std::mutex lock;
     std::condition_variable wake;
@@ -42,13 +42,13 @@ struct State {
     bool installed = false;
 };
 
-State& S() {
-    static State& s = *new State();   // outlives every static that could post at exit
+WorkerState& Worker() {
+    static WorkerState& s = *new WorkerState();   // outlives every static that could post at exit
     return s;
 }
 
 void ThreadMain() {
-    State& s = S();
+    WorkerState& s = Worker();
     while (true) {
         std::shared_ptr<Job> job;
         {
@@ -64,17 +64,17 @@ void ThreadMain() {
 }  // namespace
 
 void LoadThread::Install(ModuleSetup& setup) {
-    State& s = S();
+    WorkerState& s = Worker();
     if (s.installed) return;
     s.installed = true;
     s.stopping = false;
     s.thread = std::thread(&ThreadMain);
     setup.AddHook(FrameStage::Input, Delegate<void()>(&LoadThread::RunMainThreadSteps), HookOrder::BundleLoads);
-    setup.OnReset(Delegate<void()>([] { S().posted.clear(); }));
+    setup.OnReset(Delegate<void()>([] { Worker().posted.clear(); }));
 }
 
 void LoadThread::Shutdown() {
-    State& s = S();
+    WorkerState& s = Worker();
     if (!s.installed) return;
     {
         std::lock_guard lock(s.lock);
@@ -87,11 +87,11 @@ void LoadThread::Shutdown() {
     s.installed = false;
 }
 
-bool LoadThread::installed() { return S().installed; }
+bool LoadThread::installed() { return Worker().installed; }
 
 void LoadThread::Post(std::function<void()> work, Step step, std::shared_ptr<AsyncOperation> operation,
                       std::shared_ptr<Progress> progress, float share) {
-    State& s = S();
+    WorkerState& s = Worker();
     auto job = std::make_shared<Job>();
     job->work = std::move(work);
     job->step = std::move(step);
@@ -108,7 +108,7 @@ void LoadThread::Post(std::function<void()> work, Step step, std::shared_ptr<Asy
 }
 
 void LoadThread::RunMainThreadSteps() {
-    State& s = S();
+    WorkerState& s = Worker();
     if (s.posted.empty()) return;
     const Clock::time_point deadline = Clock::now() + FRAME_BUDGET;
     bool ranOne = false;

@@ -12,11 +12,6 @@
 namespace Engine {
 
 namespace {
-std::string LastSegment(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::shared_ptr<Texture> TextureNamed(const JsonReader& json) {
     json.OnlyKeys({"asset"});
     const JsonReader pathReader = json["asset"];
@@ -57,7 +52,7 @@ void AtPlace(const JsonReader& r, F&& f) {
 AssetLoader RenderAssets::TextureLoader() {
     return {"Texture", {".png", ".jpg", ".jpeg", ".bmp", ".tga"}, [](const AssetFile& f) -> std::shared_ptr<Object> {
                 auto t = Texture::LoadFromMemory(reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size(), f.file);
-                t->SetName(LastSegment(f.path));
+                t->SetName(f.name());
                 return t;
             }};
 }
@@ -67,7 +62,7 @@ AssetLoader RenderAssets::MaterialLoader() {
                 const JsonReader r = JsonReader::Parse(f.bytes, f.file);
                 r.OnlyKeys({"color", "mainTexture", "mainTextureScale", "mainTextureOffset", "emission", "shading", "flatShading",
                             "transparent", "doubleSided", "renderQueue"});
-                auto m = std::make_shared<Material>(LastSegment(f.path));
+                auto m = std::make_shared<Material>(f.name());
                 if (auto v = r.Find("color")) m->color = v->AsColor();
                 if (auto v = r.Find("mainTexture")) m->mainTexture = TextureNamed(*v);
                 if (auto v = r.Find("mainTextureScale")) m->mainTextureScale = v->AsVector2();
@@ -91,7 +86,7 @@ AssetLoader RenderAssets::MeshLoader() {
     return {"Mesh", {".mesh"}, [](const AssetFile& f) -> std::shared_ptr<Object> {
                 const JsonReader r = JsonReader::Parse(f.bytes, f.file);
                 r.OnlyKeys({"vertices", "normals", "uv", "colors", "triangles", "subMeshes"});
-                auto mesh = std::make_shared<Mesh>(LastSegment(f.path));
+                auto mesh = std::make_shared<Mesh>(f.name());
                 const JsonReader vertices = r["vertices"];
                 mesh->SetVertices(ReadList<Vector3>(vertices, [](const JsonReader& v) { return v.AsVector3(); }));
                 if (auto v = r.Find("normals"))

@@ -33,18 +33,13 @@ TemplateAsset::~TemplateAsset() {
 }
 
 namespace {
-std::string LastSegment(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 AssetLoader TemplateLoader() {
     return {"template", {".json"}, [](const AssetFile& f) -> std::shared_ptr<Object> {
                 const JsonReader document = JsonReader::Parse(f.bytes, f.file);
                 const auto parsed = ObjectDocument::Read(document, ObjectDocument::Form::Template);
                 const std::vector<GameObject*> roots = parsed->Build(SceneManager::templateStore());
                 GameObject* root = roots.at(0);
-                if (!document.Has("name")) root->SetName(LastSegment(f.path));   // named after its file
+                if (!document.Has("name")) root->SetName(f.name());   // named after its file
                 return std::make_shared<TemplateAsset>(root);
             }};
 }
@@ -56,14 +51,14 @@ struct Found {
     std::shared_ptr<Object> asset;
 };
 
-struct State {
+struct ResourceStore {
     std::deque<AssetLoader> loaders;                           // lookup order; stable addresses
     std::unordered_map<std::string, std::vector<Found>> cache; // by resource path
     std::unordered_map<const Object*, std::string> paths;      // reverse of the cache
     std::vector<std::string> loading;                          // paths being read now, outermost first
     std::vector<std::pair<std::string, std::shared_ptr<ResourceRequest>>> pending;   // LoadAsync
 
-    State() {
+    ResourceStore() {
         loaders.push_back(TemplateLoader());
         loaders.push_back(DataAsset::Loader());
         loaders.push_back(TextAsset::Loader());
@@ -75,8 +70,8 @@ struct State {
 
 void ProcessPending();
 
-State& S() {
-    static State& s = *new State();   // never destroyed: stored templates must not outlive the scenes at exit
+ResourceStore& Store() {
+    static ResourceStore& s = *new ResourceStore();   // never destroyed: stored templates must not outlive the scenes at exit
     return s;
 }
 
@@ -94,7 +89,7 @@ std::string ReadWhole(const std::filesystem::path& file) {
 
 // Every kind at the path, each file loaded once. Throws for a malformed file.
 const std::vector<Found>& LoadFound(std::string_view pathView) {
-    State& s = S();
+    ResourceStore& s = Store();
     const std::string path(pathView);
     if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
     static const std::vector<Found> none;
@@ -161,7 +156,7 @@ std::vector<std::shared_ptr<Object>> LoadLogged(std::string_view path) {
 }
 
 void ProcessPending() {
-    State& s = S();
+    ResourceStore& s = Store();
     if (s.pending.empty()) return;
     auto batch = std::move(s.pending);
     s.pending.clear();
@@ -218,12 +213,12 @@ GameObject* Resources::LoadTemplateRoot(std::string_view path) {
 
 std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path) {
     auto request = std::make_shared<ResourceRequest>();
-    S().pending.emplace_back(std::string(path), request);
+    Store().pending.emplace_back(std::string(path), request);
     return request;
 }
 
 void Resources::UnloadAll() {
-    State& s = S();
+    ResourceStore& s = Store();
     auto cache = std::move(s.cache);   // templates destroy their objects as the last owners let go
     s.cache.clear();
     s.paths.clear();
@@ -231,7 +226,7 @@ void Resources::UnloadAll() {
 
 std::string Resources::PathOf(const Object* asset) {
     if (!asset) return {};
-    State& s = S();
+    ResourceStore& s = Store();
     if (auto it = s.paths.find(asset); it != s.paths.end()) return it->second;
     // A template's root stands for its template.
     for (const auto& [path, found] : s.cache)
@@ -243,7 +238,7 @@ std::string Resources::PathOf(const Object* asset) {
 std::string Resources::folder() { return Application::dataPath() + "/resources"; }
 
 void Resources::AddLoader(AssetLoader loader) {
-    State& s = S();
+    ResourceStore& s = Store();
     for (AssetLoader& existing : s.loaders) {
         if (existing.kind == loader.kind) {
             existing = std::move(loader);
@@ -254,7 +249,7 @@ void Resources::AddLoader(AssetLoader loader) {
 }
 
 const AssetLoader* Resources::LoaderFor(std::string_view extension) {
-    for (const AssetLoader& loader : S().loaders)
+    for (const AssetLoader& loader : Store().loaders)
         for (const std::string& ext : loader.extensions)
             if (ext == extension) return &loader;
     return nullptr;
@@ -264,7 +259,7 @@ const Module& AssetsModule() {
     static const Module m{"assets", {"core", "render"},
                           "the resource folder's cache, asset bundles and their load thread; input stage: finished loads complete",
                           [](ModuleSetup& setup) {
-                              setup.OnReset(Delegate<void()>([] { Resources::UnloadAll(); S().pending.clear(); }));
+                              setup.OnReset(Delegate<void()>([] { Resources::UnloadAll(); Store().pending.clear(); }));
                               setup.AddHook(FrameStage::Input, Delegate<void()>(&ProcessPending), HookOrder::AssetLoads);
                               AssetBundle::Install(setup);
                           },

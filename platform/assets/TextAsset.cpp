@@ -7,8 +7,7 @@ TextAsset::~TextAsset() = default;
 
 AssetLoader TextAsset::Loader() {
     return {"TextAsset", {".txt", ".bytes", ".csv", ".xml", ".md"}, [](const AssetFile& f) -> std::shared_ptr<Object> {
-                const size_t slash = f.path.rfind('/');
-                return std::make_shared<TextAsset>(slash == std::string::npos ? f.path : f.path.substr(slash + 1), std::move(f.bytes));
+                return std::make_shared<TextAsset>(f.name(), std::move(f.bytes));
             }};
 }
 

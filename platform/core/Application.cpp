@@ -21,7 +21,7 @@ struct AppState {
     Application::Identity identity{"Engine Player", "org.engine.player"};
     std::optional<std::string> identifierText, productNameText;
 };
-AppState& S() {
+AppState& App() {
     static AppState s;
     return s;
 }
@@ -35,19 +35,19 @@ std::string DefaultDataHome() {
 }  // namespace
 
 void Application::SetIdentity(Identity identity) {
-    AppState& s = S();
+    AppState& s = App();
     s.identity = identity;
     s.identifierText.reset();
     s.productNameText.reset();
 }
 // Made on first use, as a program asks for them.
 const std::string& Application::identifier() {
-    AppState& s = S();
+    AppState& s = App();
     if (!s.identifierText) s.identifierText.emplace(s.identity.identifier);
     return *s.identifierText;
 }
 const std::string& Application::productName() {
-    AppState& s = S();
+    AppState& s = App();
     if (!s.productNameText) s.productNameText.emplace(s.identity.productName);
     return *s.productNameText;
 }
@@ -55,15 +55,15 @@ const std::string& Application::version() { static const std::string v = "1.0.0"
 RuntimePlatform Application::platform() { return RuntimePlatform::LinuxPlayer; }
 bool Application::isMobilePlatform() { return false; }
 
-int Application::targetFrameRate() { return S().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps <= 0 ? -1 : fps; }
-bool Application::runInBackground() { return S().runInBackground; }
-void Application::SetRunInBackground(bool v) { S().runInBackground = v; }
-bool Application::isFocused() { return S().focused; }
-void Application::SetFocused(bool f) { S().focused = f; }
+int Application::targetFrameRate() { return App().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { App().targetFrameRate = fps <= 0 ? -1 : fps; }
+bool Application::runInBackground() { return App().runInBackground; }
+void Application::SetRunInBackground(bool v) { App().runInBackground = v; }
+bool Application::isFocused() { return App().focused; }
+void Application::SetFocused(bool f) { App().focused = f; }
 
 const std::string& Application::persistentDataPath() {
-    AppState& s = S();
+    AppState& s = App();
     if (s.persistent.empty()) s.persistent = DefaultDataHome() + "/" + identifier();
     if (s.persistentMade != s.persistent) {   // once per folder: a per-frame reader costs nothing
         std::error_code ec;
@@ -74,26 +74,26 @@ const std::string& Application::persistentDataPath() {
 }
 void Application::SetPersistentDataPath(std::string path) {
     CallLog::FlushAll();   // lines recorded so far belong to the folder they were recorded for
-    S().persistent = std::move(path);
+    App().persistent = std::move(path);
 }
 
 const std::string& Application::dataPath() {
-    if (S().dataPath.empty()) S().dataPath = "assets";   // nothing handed in: the working folder's
-    return S().dataPath;
+    if (App().dataPath.empty()) App().dataPath = "assets";   // nothing handed in: the working folder's
+    return App().dataPath;
 }
-void Application::SetDataPath(std::string path) { S().dataPath = std::move(path); }
+void Application::SetDataPath(std::string path) { App().dataPath = std::move(path); }
 std::string Application::streamingAssetsPath() { return dataPath() + "/streaming"; }
 std::string Application::temporaryCachePath() { return persistentDataPath() + "/cache"; }
 
-void Application::Quit() { S().quitting = true; }
-bool Application::isQuitting() { return S().quitting; }
-void Application::ResetQuit() { S().quitting = false; }
+void Application::Quit() { App().quitting = true; }
+bool Application::isQuitting() { return App().quitting; }
+void Application::ResetQuit() { App().quitting = false; }
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-void Screen::SetSize(int w, int h) { S().width = w; S().height = h; }
+int Screen::width() { return App().width; }
+int Screen::height() { return App().height; }
+void Screen::SetSize(int w, int h) { App().width = w; App().height = h; }
 float Screen::dpi() { return 160.f; }
-int Screen::sleepTimeout() { return S().sleepTimeout; }
-void Screen::SetSleepTimeout(int v) { S().sleepTimeout = v; }
+int Screen::sleepTimeout() { return App().sleepTimeout; }
+void Screen::SetSleepTimeout(int v) { App().sleepTimeout = v; }
 
 }  // namespace Engine

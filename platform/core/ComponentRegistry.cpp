@@ -5,22 +5,22 @@
 namespace Engine {
 
 namespace {
-TypeRegistry<ComponentType>& S() {
+TypeRegistry<ComponentType>& ComponentTypes() {
     static TypeRegistry<ComponentType> s;
     return s;
 }
 }  // namespace
 
 ComponentType& ComponentRegistry::Add(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create) {
-    return S().Add(std::move(name), type, std::move(create));
+    return ComponentTypes().Add(std::move(name), type, std::move(create));
 }
 
-const ComponentType* ComponentRegistry::Find(std::string_view name) { return S().Find(name); }
-const ComponentType* ComponentRegistry::Find(std::type_index type) { return S().Find(type); }
+const ComponentType* ComponentRegistry::Find(std::string_view name) { return ComponentTypes().Find(name); }
+const ComponentType* ComponentRegistry::Find(std::type_index type) { return ComponentTypes().Find(type); }
 
 std::vector<const ComponentType*> ComponentRegistry::All() {
     std::vector<const ComponentType*> all;
-    for (const auto& t : S().entries()) all.push_back(&t);
+    for (const auto& t : ComponentTypes().entries()) all.push_back(&t);
     return all;
 }
 

@@ -24,27 +24,27 @@ struct RunnerState {
     int depth = 0;                   // > 0 inside a pass or a resume: removal is deferred
     uint64_t current = 0;            // id of the coroutine being resumed
 };
-RunnerState& S() {
+RunnerState& Runner() {
     static RunnerState s;
     return s;
 }
 
 size_t IndexOf(uint64_t id) {
-    const auto& list = S().list;
+    const auto& list = Runner().list;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].id == id) return i;
     return list.size();
 }
 
 Running* FindRunning(uint64_t id) {
-    auto& list = S().list;
+    auto& list = Runner().list;
     const size_t i = IndexOf(id);
     return i < list.size() && list[i].live ? &list[i] : nullptr;
 }
 
 // Ends a coroutine and every coroutine it waits on. A frame that is running is left for ResumeAt.
 void Kill(size_t index) {
-    RunnerState& s = S();
+    RunnerState& s = Runner();
     Running& r = s.list[index];
     if (!r.live) return;
     r.live = false;
@@ -59,7 +59,7 @@ void Kill(size_t index) {
 }
 
 void Compact() {
-    RunnerState& s = S();
+    RunnerState& s = Runner();
     if (s.depth) return;
     std::erase_if(s.list, [](const Running& r) { return !r.live; });
 }
@@ -74,7 +74,7 @@ void ResumeAt(size_t index);
 // A parent suspended on the child that just ended goes on at once.
 void ResumeWaitingParent(uint64_t parentId, uint64_t childId) {
     if (!parentId) return;
-    RunnerState& s = S();
+    RunnerState& s = Runner();
     const size_t p = IndexOf(parentId);
     if (p >= s.list.size()) return;
     const Running& parent = s.list[p];
@@ -87,7 +87,7 @@ void ResumeWaitingParent(uint64_t parentId, uint64_t childId) {
 
 // Runs a coroutine until it suspends again; ends it if it finished or was stopped meanwhile.
 void ResumeAt(size_t index) {
-    RunnerState& s = S();
+    RunnerState& s = Runner();
     Running& r = s.list[index];
     if (!r.live || r.resuming) return;
     const Coroutine::Handle h = r.handle;
@@ -129,7 +129,7 @@ bool Ready(const Running& r, bool endOfFrame) {
 }
 
 void ResumePass(bool endOfFrame) {
-    RunnerState& s = S();
+    RunnerState& s = Runner();
     ++s.depth;   // a predicate may start or stop coroutines: keep indices stable for the pass
     const size_t count = s.list.size();
     for (size_t i = 0; i < count; ++i) {
@@ -165,7 +165,7 @@ Coroutine::~Coroutine() {
 }
 
 bool Coroutine::await_suspend(Handle parent) {
-    RunnerState& s = S();
+    RunnerState& s = Runner();
     CoroutineWait& w = parent.promise().wait;
     w = CoroutineWait{};
     w.kind = CoroutineWait::Kind::Child;
@@ -222,7 +222,7 @@ detail::WaitAwaitable operator co_await(AsyncOperation& op) {
 
 CoroutineHandle CoroutineRunner::Start(Behaviour* owner, Coroutine coroutine) {
     if (!coroutine) return {};
-    RunnerState& s = S();
+    RunnerState& s = Runner();
     const uint64_t id = s.nextId++;
     s.list.push_back({id, 0, Ref<Behaviour>(owner), owner, coroutine.Release()});
     ResumeAt(s.list.size() - 1);
@@ -232,7 +232,7 @@ CoroutineHandle CoroutineRunner::Start(Behaviour* owner, Coroutine coroutine) {
 }
 
 void CoroutineRunner::Stop(CoroutineHandle handle) {
-    RunnerState& s = S();
+    RunnerState& s = Runner();
     const size_t i = IndexOf(handle.id);
     if (i >= s.list.size() || !s.list[i].live) return;
     Kill(i);
@@ -240,7 +240,7 @@ void CoroutineRunner::Stop(CoroutineHandle handle) {
 }
 
 void CoroutineRunner::StopAll(const Behaviour* owner) {
-    RunnerState& s = S();
+    RunnerState& s = Runner();
     for (size_t i = 0; i < s.list.size(); ++i)
         if (s.list[i].live && s.list[i].ownerKey == owner) Kill(i);
     Compact();
@@ -250,7 +250,7 @@ bool CoroutineRunner::IsRunning(CoroutineHandle handle) { return handle.id && Fi
 
 size_t CoroutineRunner::RunningCount() {
     size_t n = 0;
-    for (const auto& r : S().list) n += r.live;
+    for (const auto& r : Runner().list) n += r.live;
     return n;
 }
 
@@ -258,7 +258,7 @@ void CoroutineRunner::ResumeAfterUpdate() { ResumePass(false); }
 void CoroutineRunner::ResumeEndOfFrame() { ResumePass(true); }
 
 void CoroutineRunner::Reset() {
-    RunnerState& s = S();
+    RunnerState& s = Runner();
     for (size_t i = 0; i < s.list.size(); ++i) Kill(i);
     s.list.clear();
     s.current = 0;

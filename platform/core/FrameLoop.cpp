@@ -46,7 +46,7 @@ struct LoopState {
     bool inFrame = false;
     Event<> onReset;
 };
-LoopState& S() {
+LoopState& Loop() {
     static LoopState s;
     return s;
 }
@@ -54,7 +54,7 @@ LoopState& S() {
 // A hook may add or remove hooks: the pass walks the list as it was when the stage began, and the
 // snapshot keeps each hook alive while it runs. Reference counts only: no allocation per frame.
 void RunHooks(FrameStage stage) {
-    LoopState& s = S();
+    LoopState& s = Loop();
     const auto& list = s.hooks[static_cast<size_t>(stage)];
     if (list.empty()) return;
     HookList& pass = s.running[static_cast<size_t>(stage)];
@@ -70,7 +70,7 @@ void RunHooks(FrameStage stage) {
 // and whose class overrides it.
 template <void (Behaviour::*Method)(), uint8_t Call>
 void CallBehaviours() {
-    auto& list = S().behaviours;
+    auto& list = Loop().behaviours;
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         if (!(list[i].calls & Call)) continue;
@@ -83,7 +83,7 @@ void CallBehaviours() {
 }  // namespace
 
 void FrameLoop::RunStarts() {
-    LoopState& s = S();
+    LoopState& s = Loop();
     // Behaviours enabled during a Start wait for the next frame's Start stage.
     s.startBatch.swap(s.startQueue);
     for (const Ref<Behaviour>& ref : s.startBatch) {
@@ -99,7 +99,7 @@ void FrameLoop::RunStarts() {
 
 namespace {
 void ProcessDestroyQueue() {
-    LoopState& s = S();
+    LoopState& s = Loop();
     if (s.destroyQueue.empty()) return;
     const double now = Time::time();
     s.destroyNow.clear();
@@ -115,7 +115,7 @@ void ProcessDestroyQueue() {
 }  // namespace
 
 void FrameLoop::CompactBehaviours() {
-    LoopState& s = S();
+    LoopState& s = Loop();
     if (!s.behavioursHaveHoles) return;
     size_t out = 0;
     for (const auto& entry : s.behaviours) {
@@ -142,7 +142,7 @@ void Part(FramePart part, F&& run) {
 void FrameLoop::SetProbe(FrameProbe probe) { s_Probe = probe; }
 
 void FrameLoop::Step(float unscaledDeltaTime, double realtime) {
-    LoopState& s = S();
+    LoopState& s = Loop();
     MainThread::Bind();
     s.inFrame = true;
     Time::BeginFrame(unscaledDeltaTime, realtime >= 0 ? realtime : static_cast<double>(Time::unscaledTime()) + unscaledDeltaTime);
@@ -173,10 +173,10 @@ void FrameLoop::Step(float unscaledDeltaTime, double realtime) {
     s.inFrame = false;
 }
 
-bool FrameLoop::inFrame() { return S().inFrame; }
+bool FrameLoop::inFrame() { return Loop().inFrame; }
 
 uint64_t FrameLoop::AddHook(FrameStage stage, Delegate<void()> hook, int order) {
-    LoopState& s = S();
+    LoopState& s = Loop();
     auto& list = s.hooks[static_cast<size_t>(stage)];
     const uint64_t id = s.nextHookId++;
     auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const std::shared_ptr<Hook>& h) { return o < h->order; });
@@ -185,7 +185,7 @@ uint64_t FrameLoop::AddHook(FrameStage stage, Delegate<void()> hook, int order) 
 }
 
 void FrameLoop::RemoveHook(uint64_t id) {
-    for (auto& list : S().hooks) {
+    for (auto& list : Loop().hooks) {
         std::erase_if(list, [id](const std::shared_ptr<Hook>& h) {
             if (h->id != id) return false;
             h->removed = true;
@@ -198,22 +198,22 @@ void FrameLoop::CallOnGUI() { CallBehaviours<&Behaviour::OnGUI, detail::OnGUICal
 
 size_t FrameLoop::behaviourCount() {
     size_t n = 0;
-    for (const auto& entry : S().behaviours) n += entry.behaviour != nullptr;
+    for (const auto& entry : Loop().behaviours) n += entry.behaviour != nullptr;
     return n;
 }
 
 void FrameLoop::ScheduleDestroy(Object* object, float delay) {
-    S().destroyQueue.push_back({object->id(), static_cast<double>(Time::time()) + std::max(0.f, delay)});
+    Loop().destroyQueue.push_back({object->id(), static_cast<double>(Time::time()) + std::max(0.f, delay)});
 }
 
 void FrameLoop::Register(Behaviour* b) {
-    LoopState& s = S();
+    LoopState& s = Loop();
     b->m_LoopIndex = static_cast<int>(s.behaviours.size());
     s.behaviours.push_back({b, b->m_FrameCalls});
 }
 
 void FrameLoop::Unregister(Behaviour* b) {
-    LoopState& s = S();
+    LoopState& s = Loop();
     if (b->m_LoopIndex >= 0 && static_cast<size_t>(b->m_LoopIndex) < s.behaviours.size() &&
         s.behaviours[static_cast<size_t>(b->m_LoopIndex)].behaviour == b) {
         s.behaviours[static_cast<size_t>(b->m_LoopIndex)] = {nullptr, 0};
@@ -225,11 +225,11 @@ void FrameLoop::Unregister(Behaviour* b) {
 void FrameLoop::QueueStart(Behaviour* b) {
     if (b->m_StartQueued) return;
     b->m_StartQueued = true;
-    S().startQueue.push_back(b);
+    Loop().startQueue.push_back(b);
 }
 
 void FrameLoop::Reset() {
-    LoopState& s = S();
+    LoopState& s = Loop();
     SceneManager::Reset();
     CoroutineRunner::Reset();
     Invoker::Reset();
@@ -240,6 +240,6 @@ void FrameLoop::Reset() {
     s.onReset.Invoke();
 }
 
-Event<>& FrameLoop::onReset() { return S().onReset; }
+Event<>& FrameLoop::onReset() { return Loop().onReset; }
 
 }  // namespace Engine

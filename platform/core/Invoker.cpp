@@ -28,7 +28,7 @@ struct InvokerState {
     uint64_t sequence = 0;
     bool running = false;                  // inside RunDue: slots are not reused, callbacks not freed
 };
-InvokerState& S() {
+InvokerState& Invocations() {
     static InvokerState s;
     return s;
 }
@@ -43,7 +43,7 @@ void Retire(InvokerState& s, Entry& e) {
 }  // namespace
 
 void Invoker::Schedule(Behaviour* owner, std::string_view method, Delegate<void()> callback, float delay, float interval) {
-    InvokerState& s = S();
+    InvokerState& s = Invocations();
     Entry* slot = nullptr;
     if (!s.running) {
         for (auto& e : s.entries)
@@ -61,44 +61,44 @@ void Invoker::Schedule(Behaviour* owner, std::string_view method, Delegate<void(
 }
 
 void Invoker::Cancel(const Behaviour* owner) {
-    InvokerState& s = S();
+    InvokerState& s = Invocations();
     for (auto& e : s.entries)
         if (IsCall(e, owner)) Retire(s, e);
 }
 
 void Invoker::Cancel(const Behaviour* owner, std::string_view method) {
-    InvokerState& s = S();
+    InvokerState& s = Invocations();
     for (auto& e : s.entries)
         if (IsCall(e, owner) && !e.callback && e.method == method) Retire(s, e);
 }
 
 void Invoker::Cancel(const Behaviour* owner, const Delegate<void()>& callback) {
-    InvokerState& s = S();
+    InvokerState& s = Invocations();
     if (!callback) return;
     for (auto& e : s.entries)
         if (IsCall(e, owner) && e.callback == callback) Retire(s, e);
 }
 
 bool Invoker::IsScheduled(const Behaviour* owner) {
-    return std::any_of(S().entries.begin(), S().entries.end(), [&](const Entry& e) { return IsCall(e, owner); });
+    return std::any_of(Invocations().entries.begin(), Invocations().entries.end(), [&](const Entry& e) { return IsCall(e, owner); });
 }
 
 bool Invoker::IsScheduled(const Behaviour* owner, std::string_view method) {
-    return std::any_of(S().entries.begin(), S().entries.end(),
+    return std::any_of(Invocations().entries.begin(), Invocations().entries.end(),
                        [&](const Entry& e) { return IsCall(e, owner) && !e.callback && e.method == method; });
 }
 
 bool Invoker::IsScheduled(const Behaviour* owner, const Delegate<void()>& callback) {
-    return callback && std::any_of(S().entries.begin(), S().entries.end(),
+    return callback && std::any_of(Invocations().entries.begin(), Invocations().entries.end(),
                                    [&](const Entry& e) { return IsCall(e, owner) && e.callback == callback; });
 }
 
 size_t Invoker::PendingCount() {
-    return static_cast<size_t>(std::count_if(S().entries.begin(), S().entries.end(), [](const Entry& e) { return e.live; }));
+    return static_cast<size_t>(std::count_if(Invocations().entries.begin(), Invocations().entries.end(), [](const Entry& e) { return e.live; }));
 }
 
 void Invoker::RunDue() {
-    InvokerState& s = S();
+    InvokerState& s = Invocations();
     const double now = Time::time();
     s.due.clear();
     for (uint32_t i = 0; i < s.entries.size(); ++i)
@@ -131,7 +131,7 @@ void Invoker::RunDue() {
 }
 
 void Invoker::Reset() {
-    InvokerState& s = S();
+    InvokerState& s = Invocations();
     s.entries.clear();
     s.due.clear();
     s.running = false;

@@ -54,15 +54,15 @@ struct SceneState {
     }
 };
 
-SceneState& S() {
+SceneState& Scenes() {
     static SceneState s;
     return s;
 }
 
 int CheckedIndex(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(S().build.size()))
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(Scenes().build.size()))
         throw std::out_of_range("scene build index " + std::to_string(buildIndex) + " is not in the scene list (" +
-                                std::to_string(S().build.size()) + " scenes)");
+                                std::to_string(Scenes().build.size()) + " scenes)");
     return buildIndex;
 }
 
@@ -73,7 +73,7 @@ int IndexOfName(std::string_view name) {
 }
 
 void Activate(int buildIndex) {
-    SceneState& s = S();
+    SceneState& s = Scenes();
     // Unload every loaded scene; objects kept alive sit in their own scene and stay.
     std::vector<std::unique_ptr<Scene>> old = std::move(s.loaded);
     s.loaded.clear();
@@ -92,28 +92,28 @@ void Activate(int buildIndex) {
 }
 }  // namespace
 
-void SceneManager::SetBuildList(std::vector<BuildEntry> entries) { S().build = std::move(entries); }
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(S().build.size()); }
+void SceneManager::SetBuildList(std::vector<BuildEntry> entries) { Scenes().build = std::move(entries); }
+int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Scenes().build.size()); }
 
 int SceneManager::BuildIndexOf(std::string_view name) {
-    const auto& b = S().build;
+    const auto& b = Scenes().build;
     for (size_t i = 0; i < b.size(); ++i)
         if (b[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
-void SceneManager::LoadScene(int buildIndex) { S().pending.push_back({CheckedIndex(buildIndex), nullptr}); }
+void SceneManager::LoadScene(int buildIndex) { Scenes().pending.push_back({CheckedIndex(buildIndex), nullptr}); }
 void SceneManager::LoadScene(std::string_view name) { LoadScene(IndexOfName(name)); }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
-    S().pending.push_back({CheckedIndex(buildIndex), op});
+    Scenes().pending.push_back({CheckedIndex(buildIndex), op});
     return op;
 }
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) { return LoadSceneAsync(IndexOfName(name)); }
 
 void SceneManager::ProcessPendingLoads() {
-    SceneState& s = S();
+    SceneState& s = Scenes();
     while (!s.pending.empty()) {
         PendingLoad& load = s.pending.front();
         if (load.operation) {
@@ -128,14 +128,14 @@ void SceneManager::ProcessPendingLoads() {
     }
 }
 
-Scene* SceneManager::GetActiveScene() { return S().active; }
-Scene* SceneManager::dontDestroyOnLoadScene() { return S().keepAlive.get(); }
-Scene* SceneManager::templateStore() { return S().store.get(); }
-int SceneManager::sceneCount() { return static_cast<int>(S().loaded.size()); }
+Scene* SceneManager::GetActiveScene() { return Scenes().active; }
+Scene* SceneManager::dontDestroyOnLoadScene() { return Scenes().keepAlive.get(); }
+Scene* SceneManager::templateStore() { return Scenes().store.get(); }
+int SceneManager::sceneCount() { return static_cast<int>(Scenes().loaded.size()); }
 
 Scene* SceneManager::GetSceneAt(int index) {
     if (index < 0 || index >= sceneCount()) throw std::out_of_range("scene index " + std::to_string(index));
-    return S().loaded[static_cast<size_t>(index)].get();
+    return Scenes().loaded[static_cast<size_t>(index)].get();
 }
 
 void SceneManager::MoveToScene(GameObject* go, Scene* scene) {
@@ -150,20 +150,20 @@ void SceneManager::MoveToScene(GameObject* go, Scene* scene) {
 
 void SceneManager::DontDestroyOnLoad(GameObject* go) {
     if (!go) return;
-    MoveToScene(go->transform()->root()->gameObject(), S().keepAlive.get());
+    MoveToScene(go->transform()->root()->gameObject(), Scenes().keepAlive.get());
 }
 
-Event<Scene*>& SceneManager::sceneLoaded() { return S().sceneLoaded; }
+Event<Scene*>& SceneManager::sceneLoaded() { return Scenes().sceneLoaded; }
 
 void SceneManager::ForEachObject(const std::function<bool(GameObject*)>& visit) {
-    SceneState& s = S();
+    SceneState& s = Scenes();
     for (size_t i = 0; i < s.loaded.size(); ++i)
         if (!s.loaded[i]->ForEachObject(visit)) return;
     s.keepAlive->ForEachObject(visit);
 }
 
 void SceneManager::Reset() {
-    SceneState& s = S();
+    SceneState& s = Scenes();
     s.pending.clear();
     s.loaded.clear();
     s.keepAlive->DestroyAll();

@@ -1,16 +1,11 @@
 #include "platform/gui/GUIStyle.h"
+#include "platform/gui/detail/AsciiCase.h"
 
 #include <algorithm>
 
 namespace Engine {
 
 namespace {
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return (x | 0x20) == (y | 0x20);
-           });
-}
-
 GUIStyle Named(std::string name) {
     GUIStyle s;
     s.name = std::move(name);
@@ -47,9 +42,9 @@ void GUISkin::Reset() {
 GUIStyle* GUISkin::Find(std::string_view name) {
     for (GUIStyle* s : {&label, &button, &textField, &textArea, &box, &horizontalScrollbar,
                         &horizontalScrollbarThumb, &verticalScrollbar, &verticalScrollbarThumb})
-        if (EqualsIgnoreCase(s->name, name)) return s;
+        if (detail::EqualsIgnoreCase(s->name, name)) return s;
     for (GUIStyle& s : m_Custom)
-        if (EqualsIgnoreCase(s.name, name)) return &s;
+        if (detail::EqualsIgnoreCase(s.name, name)) return &s;
     return nullptr;
 }
 
@@ -57,7 +52,7 @@ GUIStyle& GUISkin::Add(std::string name, const GUIStyle& like) {
     GUIStyle copy = like;
     copy.name = name;
     for (GUIStyle& s : m_Custom)
-        if (EqualsIgnoreCase(s.name, name)) return s = std::move(copy);
+        if (detail::EqualsIgnoreCase(s.name, name)) return s = std::move(copy);
     return m_Custom.emplace_back(std::move(copy));
 }
 

@@ -1,4 +1,5 @@
 #include "platform/gui/RichText.h"
+#include "platform/gui/detail/AsciiCase.h"
 
 #include <algorithm>
 #include <array>
@@ -22,12 +23,6 @@ constexpr std::array<NamedColor, 22> kColors{{
     {"maroon", {0.5f, 0.f, 0.f}},  {"aqua", {0.f, 1.f, 1.f}},        {"fuchsia", {1.f, 0.f, 1.f}},
     {"darkblue", {0.f, 0.f, 0.545f}},
 }};
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return (x | 0x20) == (y | 0x20);
-           });
-}
 
 enum class TagKind { None, OpenSize, CloseSize, OpenColor, CloseColor };
 
@@ -75,7 +70,7 @@ std::optional<Color> RichText::ParseColor(std::string_view name) {
         }
     }
     for (const NamedColor& c : kColors)
-        if (EqualsIgnoreCase(c.name, name)) return c.color;
+        if (detail::EqualsIgnoreCase(c.name, name)) return c.color;
     return std::nullopt;
 }
 

@@ -33,23 +33,23 @@ struct Pool {
     }
     ~Pool() { Stop(); }
 };
-Pool& P() {
+Pool& IoThreads() {
     static Pool p;
     return p;
 }
 }  // namespace
 
 asio::io_context& IoPool::context() {
-    Pool& p = P();
+    Pool& p = IoThreads();
     std::lock_guard guard(p.lock);
     p.Start();
     return p.context;
 }
 
-int IoPool::threadCount() { return P().count; }
+int IoPool::threadCount() { return IoThreads().count; }
 
 void IoPool::Shutdown() {
-    Pool& p = P();
+    Pool& p = IoThreads();
     std::lock_guard guard(p.lock);
     p.Stop();
 }

@@ -22,7 +22,7 @@ struct PingPump {
     uint64_t hook = 0;
     std::vector<std::shared_ptr<Ping>> active;   // sent, not finished
 };
-PingPump& P() {
+PingPump& Pings() {
     static PingPump p;
     return p;
 }
@@ -78,11 +78,11 @@ std::shared_ptr<Ping> Ping::Start(std::string address, float timeoutSeconds) {
         ping->End(-1);
         return ping;
     }
-    if (!P().installed) {
+    if (!Pings().installed) {
         ping->End(-1);   // nothing would ever step it
         return ping;
     }
-    P().active.push_back(ping);
+    Pings().active.push_back(ping);
     return ping;
 }
 
@@ -111,14 +111,14 @@ void Ping::End(int time) {
 }
 
 void Ping::Install() {
-    PingPump& p = P();
+    PingPump& p = Pings();
     if (p.installed) return;
     p.installed = true;
     p.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&Ping::Update), HookOrder::Pings);
 }
 
 void Ping::Shutdown() {
-    PingPump& p = P();
+    PingPump& p = Pings();
     if (!p.installed) return;
     FrameLoop::RemoveHook(p.hook);
     p.installed = false;
@@ -128,7 +128,7 @@ void Ping::Shutdown() {
 }
 
 void Ping::Update() {
-    PingPump& p = P();
+    PingPump& p = Pings();
     if (p.active.empty()) return;
     // Finished pings leave the list before their listeners run, which may start new ones.
     std::vector<std::shared_ptr<Ping>> polling;
@@ -140,6 +140,6 @@ void Ping::Update() {
     p.active.insert(p.active.begin(), waiting.begin(), waiting.end());
 }
 
-size_t Ping::activeCount() { return P().active.size(); }
+size_t Ping::activeCount() { return Pings().active.size(); }
 
 }  // namespace Engine

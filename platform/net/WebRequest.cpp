@@ -21,7 +21,7 @@ struct Pump {
     uint64_t hook = 0;
     Event<>::Handler onReset;
 };
-Pump& P() {
+Pump& Transfers() {
     static Pump p;
     return p;
 }
@@ -49,7 +49,7 @@ struct WebRequest::Transfer {
 
     ~Transfer() {
         if (easy) {
-            if (P().multi) curl_multi_remove_handle(P().multi, easy);
+            if (Transfers().multi) curl_multi_remove_handle(Transfers().multi, easy);
             curl_easy_cleanup(easy);
         }
         curl_slist_free_all(headers);
@@ -144,7 +144,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 WebRequest& WebRequest::Send() {
-    Pump& p = P();
+    Pump& p = Transfers();
     if (!p.installed) throw std::logic_error("WebRequest::Send: the web request module is not installed");
     if (m_Sent || isDone()) return *this;
     m_Sent = true;
@@ -209,7 +209,7 @@ void WebRequest::DecodeTexture() {
 }
 
 void WebRequest::Dispose() {
-    Pump& p = P();
+    Pump& p = Transfers();
     const auto self = std::find_if(p.active.begin(), p.active.end(), [this](const auto& r) { return r.get() == this; });
     std::shared_ptr<WebRequest> keep;   // this request lives until the end of this call
     if (self != p.active.end()) {
@@ -242,7 +242,7 @@ std::string WebRequest::Unescape(std::string_view text) {
 }
 
 void WebRequest::Install() {
-    Pump& p = P();
+    Pump& p = Transfers();
     if (p.installed) return;
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("WebRequest: curl_global_init failed");
     p.multi = curl_multi_init();
@@ -251,14 +251,14 @@ void WebRequest::Install() {
     p.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&WebRequest::Update), HookOrder::WebRequests);
     // Requests belong to the world that made them.
     p.onReset = Event<>::Handler([] {
-        const auto inFlight = P().active;
+        const auto inFlight = Transfers().active;
         for (const auto& r : inFlight) r->Dispose();
     });
     FrameLoop::onReset().Subscribe(p.onReset);
 }
 
 void WebRequest::Shutdown() {
-    Pump& p = P();
+    Pump& p = Transfers();
     if (!p.installed) return;
     FrameLoop::RemoveHook(p.hook);
     FrameLoop::onReset().Unsubscribe(p.onReset);
@@ -271,7 +271,7 @@ void WebRequest::Shutdown() {
 }
 
 void WebRequest::Update() {
-    Pump& p = P();
+    Pump& p = Transfers();
     if (p.active.empty()) return;
     int running = 0;
     curl_multi_perform(p.multi, &running);
@@ -296,6 +296,6 @@ void WebRequest::Update() {
     }
 }
 
-size_t WebRequest::activeCount() { return P().active.size(); }
+size_t WebRequest::activeCount() { return Transfers().active.size(); }
 
 }  // namespace Engine

@@ -10,21 +10,21 @@ namespace Engine {
 
 namespace {
 // Cameras keep the order they were enabled in, so "the first main camera" is stable.
-std::vector<Camera*>& List() {
+std::vector<Camera*>& ActiveCameras() {
     static std::vector<Camera*> list;
     return list;
 }
 }  // namespace
 
-Camera::~Camera() { std::erase(List(), this); }
+Camera::~Camera() { std::erase(ActiveCameras(), this); }
 void Camera::OnEnable() {
-    if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
+    if (std::find(ActiveCameras().begin(), ActiveCameras().end(), this) == ActiveCameras().end()) ActiveCameras().push_back(this);
 }
-void Camera::OnDisable() { std::erase(List(), this); }
-const std::vector<Camera*>& Camera::allCameras() { return List(); }
+void Camera::OnDisable() { std::erase(ActiveCameras(), this); }
+const std::vector<Camera*>& Camera::allCameras() { return ActiveCameras(); }
 
 Camera* Camera::main() {
-    for (Camera* c : List())
+    for (Camera* c : ActiveCameras())
         if (c->CompareTag("MainCamera")) return c;
     return nullptr;
 }

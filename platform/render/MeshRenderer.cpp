@@ -10,25 +10,25 @@
 namespace Engine {
 
 namespace {
-DenseList<MeshRenderer>& List() {
+DenseList<MeshRenderer>& ActiveMeshRenderers() {
     static DenseList<MeshRenderer> list;
     return list;
 }
 }  // namespace
 
-MeshRenderer::~MeshRenderer() { List().Remove(m_ListIndex); }
+MeshRenderer::~MeshRenderer() { ActiveMeshRenderers().Remove(m_ListIndex); }
 
 void MeshRenderer::OnEnable() {
-    List().Add(this, m_ListIndex);
+    ActiveMeshRenderers().Add(this, m_ListIndex);
     m_Registered = true;
 }
 
 void MeshRenderer::OnDisable() {
-    List().Remove(m_ListIndex);
+    ActiveMeshRenderers().Remove(m_ListIndex);
     m_Registered = false;
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::active() { return List().items(); }
+const std::vector<MeshRenderer*>& MeshRenderer::active() { return ActiveMeshRenderers().items(); }
 
 const MeshFilter* MeshRenderer::filter() const {
     const GameObject* go = gameObject();

@@ -7,16 +7,16 @@
 namespace Engine {
 
 namespace {
-DenseList<WaterPlane>& List() {
+DenseList<WaterPlane>& ActiveWaterPlanes() {
     static DenseList<WaterPlane> list;
     return list;
 }
 }  // namespace
 
-WaterPlane::~WaterPlane() { List().Remove(m_ListIndex); }
-void WaterPlane::OnEnable() { List().Add(this, m_ListIndex); }
-void WaterPlane::OnDisable() { List().Remove(m_ListIndex); }
-const std::vector<WaterPlane*>& WaterPlane::active() { return List().items(); }
+WaterPlane::~WaterPlane() { ActiveWaterPlanes().Remove(m_ListIndex); }
+void WaterPlane::OnEnable() { ActiveWaterPlanes().Add(this, m_ListIndex); }
+void WaterPlane::OnDisable() { ActiveWaterPlanes().Remove(m_ListIndex); }
+const std::vector<WaterPlane*>& WaterPlane::active() { return ActiveWaterPlanes().items(); }
 
 Mesh* WaterPlane::mesh() {
     const int n = std::clamp(cells, 1, 512);

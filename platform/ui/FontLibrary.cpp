@@ -14,7 +14,7 @@ struct LibraryState {
     std::string fontFile = "DejaVuSans-Bold.ttf";
     std::string fallbackFile = "wqy-microhei.ttc";
 };
-LibraryState& S() {
+LibraryState& Library() {
     static LibraryState s;
     return s;
 }
@@ -33,14 +33,14 @@ std::vector<std::string> DefaultPaths() {
 }  // namespace
 
 const std::vector<std::string>& FontLibrary::searchPaths() {
-    LibraryState& s = S();
+    LibraryState& s = Library();
     if (!s.customized && s.paths.empty()) s.paths = DefaultPaths();
     return s.paths;
 }
 
 void FontLibrary::SetSearchPaths(std::vector<std::string> folders) {
-    S().paths = std::move(folders);
-    S().customized = true;
+    Library().paths = std::move(folders);
+    Library().customized = true;
 }
 
 void FontLibrary::AddSearchPath(std::string folder) {
@@ -50,8 +50,8 @@ void FontLibrary::AddSearchPath(std::string folder) {
 }
 
 void FontLibrary::ResetSearchPaths() {
-    S().paths.clear();
-    S().customized = false;
+    Library().paths.clear();
+    Library().customized = false;
 }
 
 std::string FontLibrary::Find(std::string_view fileName) {
@@ -69,12 +69,12 @@ std::string FontLibrary::Find(std::string_view fileName) {
     return {};
 }
 
-const std::string& FontLibrary::defaultFontFile() { return S().fontFile; }
-const std::string& FontLibrary::fallbackFontFile() { return S().fallbackFile; }
+const std::string& FontLibrary::defaultFontFile() { return Library().fontFile; }
+const std::string& FontLibrary::fallbackFontFile() { return Library().fallbackFile; }
 
 void FontLibrary::SetDefaultFontFiles(std::string fontFile, std::string fallbackFile) {
-    S().fontFile = std::move(fontFile);
-    S().fallbackFile = std::move(fallbackFile);
+    Library().fontFile = std::move(fontFile);
+    Library().fallbackFile = std::move(fallbackFile);
 }
 
 }  // namespace Engine

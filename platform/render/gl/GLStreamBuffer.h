@@ -31,7 +31,7 @@ public:
     uint64_t uploadedBytes() const { return m_Uploaded; }   // in all: what differed
 
 private:
-    static constexpr int kSlots = 3;   // frames a driver may still be drawing from
+    static constexpr int kSlots = 3;   // frames a driver may still be drawing from (the back end lets two run ahead)
     struct Slot {
         GLuint id = 0;
         size_t capacity = 0;

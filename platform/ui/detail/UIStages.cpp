@@ -16,7 +16,7 @@ struct ModuleState {
     std::vector<Canvas*> canvases;
     std::vector<Canvas*> sorted;   // scratch
 };
-ModuleState& S() {
+ModuleState& Stages() {
     static ModuleState s;
     return s;
 }
@@ -36,14 +36,14 @@ void RenderStage() {
 }  // namespace
 
 
-std::vector<Canvas*>& UIStages::canvases() { return S().canvases; }
+std::vector<Canvas*>& UIStages::canvases() { return Stages().canvases; }
 
 void UIStages::LayoutCanvases() {
-    for (size_t i = 0; i < S().canvases.size(); ++i) S().canvases[i]->ApplyRootLayout();
+    for (size_t i = 0; i < Stages().canvases.size(); ++i) Stages().canvases[i]->ApplyRootLayout();
 }
 
 const std::vector<Canvas*>& UIStages::SortedRootCanvases() {
-    ModuleState& s = S();
+    ModuleState& s = Stages();
     s.sorted.clear();
     for (Canvas* c : s.canvases)
         if (c->isRootCanvas()) s.sorted.push_back(c);
