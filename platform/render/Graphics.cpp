@@ -65,10 +65,12 @@ GraphicsState& S() {
 }
 
 // Opaque order: queue, then lit/unlit program, then material, then mesh, so equal pairs sit together.
+// Meshes go by their instance ids, not their addresses: where two surfaces meet at equal depth the
+// one drawn last shows, and an address order would change with the heap's layout from run to run.
 uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int subMesh) {
     const uint64_t queue = static_cast<uint64_t>(std::clamp(m.renderQueue + 512, 0, 1023));
     const uint64_t program = (m.shading == Shading::Lit ? 0u : 1u) | (m.doubleSided ? 2u : 0u);
-    const uint64_t meshKey = (reinterpret_cast<uintptr_t>(&mesh) >> 4) & 0xFFFFF;   // tie-break only
+    const uint64_t meshKey = static_cast<uint64_t>(mesh.GetInstanceID()) & 0xFFFFF;
     return queue << 54 | program << 52 | (static_cast<uint64_t>(m.sortKey()) & 0xFFFFFF) << 28 |
            meshKey << 8 | static_cast<uint64_t>(subMesh & 0xFF);
 }

@@ -185,6 +185,38 @@ TEST_F(RendererTest, TransparentObjectsAreDrawnFarToNearAfterOpaqueOnes) {
     EXPECT_EQ(order, (std::vector<float>{5.f, 10.f, 15.f}));
 }
 
+TEST_F(RendererTest, MeshesOfOneMaterialAreDrawnInTheOrderTheyWereMadeWhereverTheyLive) {
+    // Where two surfaces meet at equal depth the one drawn last shows, so the order must not follow
+    // heap addresses, which change from run to run. Later meshes fill the holes freed ones leave,
+    // so some of them sit below meshes made before them.
+    auto triangle = [] {
+        auto mesh = std::make_shared<Mesh>();
+        const Vector3 vertices[] = {{-1, -1, 0}, {0, 1, 0}, {1, -1, 0}};
+        const int triangles[] = {0, 1, 2};
+        mesh->SetVertices(vertices);
+        mesh->SetTriangles(triangles);
+        return mesh;
+    };
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    for (int i = 0; i < 8; ++i) meshes.push_back(triangle());
+    for (int i = 0; i < 8; i += 2) meshes[static_cast<size_t>(i)].reset();
+    for (int i = 0; i < 4; ++i) meshes.push_back(triangle());
+    std::erase(meshes, nullptr);
+    auto red = Material::Create(Color::Red());
+    std::vector<const Mesh*> made;
+    for (const auto& mesh : meshes) {
+        GameObject* go = GameObject::Create("triangle");
+        go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(red);
+        go->transform()->SetPosition({0, 0, 5});
+        made.push_back(mesh.get());
+    }
+    Step();
+    std::vector<const Mesh*> drawn;
+    for (const auto& b : recorder->opaque) drawn.push_back(b.mesh);
+    EXPECT_EQ(drawn, made);
+}
+
 TEST_F(RendererTest, ImmediateDrawsLastOneFrameAndUIGoesThroughInCallOrder) {
     auto mat = Material::Create(Color::Green());
     const auto mesh = Primitives::GetMesh(PrimitiveType::Cube);
