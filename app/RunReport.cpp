@@ -10,6 +10,8 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
+
 namespace App {
 
 using namespace Engine;
@@ -64,6 +66,9 @@ void RunReport::OnLayout(const Game::GameManager& game) {
     level.cubePlatforms = game.atCubePanels.empty() ? 0 : static_cast<int>(game.atCubePanels.size()) - 1;
     level.firstFrame = Time::frameCount();
     level.firstSecond = Time::unscaledTime();
+    // Room for what a level records, so the counting adds nothing to the frames it watches.
+    level.sounds.reserve(kReservedSounds);
+    level.vibrations.reserve(static_cast<size_t>(2 * level.cubePlatforms) + kReservedSounds);
     m_Levels.push_back(std::move(level));
     m_Open = true;
     Write();
@@ -96,7 +101,12 @@ void RunReport::CloseLevel() {
 }
 
 void RunReport::OnSound(const std::string& path) {
-    if (Level* level = open()) ++level->sounds[path];
+    Level* level = open();
+    if (!level) return;
+    auto& sounds = level->sounds;
+    const auto at = std::lower_bound(sounds.begin(), sounds.end(), path, [](const auto& entry, const std::string& p) { return entry.first < p; });
+    if (at != sounds.end() && at->first == path) ++at->second;
+    else sounds.emplace(at, path, 1);
 }
 
 void RunReport::OnPluginCall(std::string_view method, bool, std::span<const JavaValue> args) {

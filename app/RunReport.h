@@ -22,11 +22,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Game {
@@ -41,6 +41,7 @@ class PlayWatch;
 class RunReport {
 public:
     static constexpr float kResultReadAfter = 2.6f;   // seconds after the result screen opens
+    static constexpr size_t kReservedSounds = 16;     // distinct sounds a level's books hold without growing
 
     RunReport(std::string path, uint32_t seed, PlayWatch& watch, const FrameClock& clock);
     ~RunReport();
@@ -58,7 +59,7 @@ private:
         int goodCount = 0, perfectCount = 0, maxCombCount = 0, herd = 0;
         int64_t firstFrame = 0, frames = 0;
         double firstSecond = 0, seconds = 0;
-        std::map<std::string, int> sounds;
+        std::vector<std::pair<std::string, int>> sounds;   // by path, in path order
         std::vector<int> vibrations;
         struct Result {
             std::string topText, levelCount, comb, good, perfect;

@@ -55,6 +55,18 @@ public:
         m_DisabledPool.Reserve(count);
     }
 
+    // Makes objects until `count` are booked, in use or available (the new ones available and
+    // switched off), so up to `count` can be in use at once without making one mid-play.
+    void Prepare(size_t count) {
+        Reserve(count);
+        while (m_EnabledList.size() + m_DisabledPool.Size() < count) {
+            T* obj = Add();
+            if (!obj) return;
+            m_DisabledPool.Push(Handle(obj));
+            if (m_OnDisabled) m_OnDisabled(obj);
+        }
+    }
+
     // --- Queries ---------------------------------------------------------------------------
     std::vector<T*> GetAll() const;          // the objects in use, in the order handed out
     void GetAll(std::vector<T*>& out) const;  // the same, into `out` (cleared first)

@@ -200,6 +200,9 @@ void GameManager::OnCreateLevel() {
         d = next;
     }
 
+    // The bridges this level's taps lay are made now, while the level is built, so no tap makes one.
+    bridgePool->Prepare(static_cast<size_t>(N));
+
     if (successPanel* success = atSuccessPanel.Get(); success && !atCubePanels.empty()) {
         success->gameObject()->SetActive(true);
         success->transform()->SetPosition(atCubePanels.back()->transform()->position() + Vector3{0.f, 4.4f, 12.f});

@@ -32,8 +32,11 @@ void animals::Init(Transform* parent, Vector3 pos) {
     isInQueue = false;
     successAndEnd = nullptr;
 
-    if (gameObjects.empty())
+    if (gameObjects.empty()) {
         for (Transform* child : myTransform->children()) gameObjects.emplace_back(child->gameObject());
+        // A variant a later level picks binds its animator then: its tables get their room now.
+        for (Animator* animator : gameObject()->GetComponentsInChildren<Animator>(true)) animator->ReserveTables();
+    }
     moveTween.Kill();
     for (auto& variant : gameObjects)
         if (variant) variant->SetActive(false);

@@ -24,7 +24,7 @@ void Write(JsonWriter& line, const JavaValue& v) {
     std::visit([&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, std::monostate>) line.Null();
-        else if constexpr (std::is_same_v<T, std::shared_ptr<JavaInstance>>) line.BeginObject().Key("class").String(x ? x->className() : "").EndObject();
+        else if constexpr (std::is_same_v<T, std::shared_ptr<JavaInstance>>) line.BeginObject().Key("class").String(x ? std::string_view(x->className()) : std::string_view()).EndObject();
         else if constexpr (std::is_same_v<T, bool>) line.Bool(x);
         else if constexpr (std::is_integral_v<T>) line.Int(x);
         else if constexpr (std::is_floating_point_v<T>) line.Number(x);

@@ -162,6 +162,21 @@ void Animator::Pose() {
 
 // --- Activation ------------------------------------------------------------------------------
 
+void Animator::ReserveTables() {
+    const AnimatorController* c = controller.get();
+    if (!c) return;
+    size_t targets = 0, widest = 0;
+    for (const auto& state : c->states()) {
+        if (!state.clip) continue;
+        targets += state.clip->curves().size();
+        widest = std::max(widest, state.clip->curves().size());
+    }
+    m_FirstTarget.reserve(c->states().size());
+    m_Targets.reserve(targets);
+    m_Scratch.reserve(widest);
+    m_Triggers.reserve(c->triggers().size());
+}
+
 void Animator::OnEnable() {
     std::fill(m_Triggers.begin(), m_Triggers.end(), 0);
     if (Bound()) {

@@ -54,6 +54,10 @@ public:
     void Update(float deltaTime);                // the frame stage calls this; the pose is applied at once
     void Rebind();                               // after children were added, removed or renamed
 
+    // Room for the controller's tables, so binding on enable allocates nothing: for pooled objects
+    // whose animators first wake long after they were made (an inactive variant a level picks).
+    void ReserveTables();
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

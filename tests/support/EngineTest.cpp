@@ -15,6 +15,12 @@ void EngineTest::SetUp() {
     Engine::Debug::logMessageReceived().Subscribe(m_Capture);
 }
 
+void EngineTest::SetLogCapture(bool on) {
+    auto& channel = Engine::Debug::logMessageReceived();
+    channel.Unsubscribe(m_Capture);
+    if (on) channel.Subscribe(m_Capture);
+}
+
 void EngineTest::TearDown() {
     Engine::Debug::logMessageReceived().Unsubscribe(m_Capture);
     host.reset();

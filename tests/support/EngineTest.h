@@ -31,6 +31,8 @@ protected:
     bool Logged(const std::string& message) const;                        // exact line
     bool Logged(const std::string& message, Engine::LogType type) const;
     int CountLogged(const std::string& message) const;
+    // Stops or resumes the capture: allocation tests leave its own copies out of their count.
+    void SetLogCapture(bool on);
 
     std::unique_ptr<Engine::HeadlessHost> host;
     std::vector<LogLine> logs;

@@ -65,6 +65,23 @@ TEST_F(ObjectPoolTest, ReusesTakenBackObjectsOldestReturnedFirst) {
     EXPECT_THAT(r.pool.GetAll(), ElementsAre(c, b, a, r.made[3].get()));
 }
 
+TEST_F(ObjectPoolTest, PrepareTopsUpToTheCountBookedAndLaterGetsMakeNone) {
+    RecordingPool r;
+    Piece* held = r.pool.Get();
+    r.pool.Prepare(3);   // one in use: two more are made, available and switched off
+    EXPECT_THAT(r.log, ElementsAre("make1", "enable1", "make2", "disable2", "make3", "disable3"));
+    r.pool.Prepare(2);   // already booked: nothing
+    EXPECT_EQ(r.made.size(), 3u);
+    r.log.clear();
+    r.log.reserve(16);
+    const Testing::AllocationCounter allocations;
+    EXPECT_EQ(r.pool.Get()->id, 2);
+    EXPECT_EQ(r.pool.Get()->id, 3);
+    EXPECT_EQ(allocations.count(), 0u);
+    EXPECT_EQ(r.pool.Get()->id, 4);   // past what was prepared
+    EXPECT_THAT(r.pool.GetAll(), ElementsAre(held, r.made[1].get(), r.made[2].get(), r.made[3].get()));
+}
+
 TEST_F(ObjectPoolTest, RemoveIgnoresObjectsNotInUse) {
     RecordingPool r;
     Piece* p = r.pool.Get();

@@ -40,7 +40,9 @@ inline void WritePlayTemplates(const ResourceFolder& folder, int successPlaces =
     folder.Write("resources/animals.json", R"({"name": "animals", "components": [{"type": "animals"},
         {"type": "Rigidbody", "fields": {"useGravity": false, "maxAngularVelocity": 50}},
         {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [0.5, 0.5, 0.5]}}], "children": [)" + Children(22) + "]}");
-    folder.Write("resources/textEffect.json", R"({"name": "textEffect", "components": [{"type": "textEffect"}]})");
+    folder.Write("resources/textEffect.json", R"({"name": "textEffect", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}, {"type": "textEffect"}],
+        "children": [{"name": "0", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+                     {"name": "1", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})");
     std::string places;
     for (int i = 0; i < successPlaces; ++i) {
         if (i) places += ", ";

@@ -52,9 +52,9 @@ TEST_F(SteadyFrameTest, PlayFramesAllocateNothing) {
     EXPECT_GT(rising->position().y, -0.8f) << "the platform has risen";
 }
 
-// The frames after every tap of level 45, once a first run of the same level has warmed the pools:
-// the path, the herd lists, each animal's queue and the timer books hold the largest level. The
-// desktop ad network runs beside it, its banner refreshed every second with its listener told.
+// Every tap of level 45 and the frames after it, once a first run of the same level has warmed the
+// pools: the path, the herd lists, each animal's queue and the timer books hold the largest level.
+// The desktop ad network runs beside it, its banner refreshed every second with its listener told.
 TEST_F(SteadyFrameTest, HitsOfAWarmLargestLevelAllocateNothing) {
     std::ofstream(std::filesystem::path(Application::persistentDataPath()) / std::string(AdNetworkSettings::fileName))
         << R"({"bannerRefreshSeconds": 1})";
@@ -68,6 +68,9 @@ TEST_F(SteadyFrameTest, HitsOfAWarmLargestLevelAllocateNothing) {
     size_t counted = 0;
     for (int run = 0; run < 2; ++run) {
         if (run == 1) {
+            // The test's own books of each tap's vibration (its log line, its plug-in call) would count.
+            SetLogCapture(false);
+            vibrations.reserve(vibrations.size() + 64);
             game->OnClearAllObjectPool();
             game->atLevel = 45;
             game->OnCreateLevel();
@@ -76,8 +79,8 @@ TEST_F(SteadyFrameTest, HitsOfAWarmLargestLevelAllocateNothing) {
         const int platforms = static_cast<int>(game->atCubePanels.size()) - 1;
         ASSERT_GT(platforms, 40);
         for (int i = 1; i < platforms; ++i) {   // the last tap ends the level: not a play frame
+            Testing::AllocationCounter allocations;   // the tap's own work counts with its frames
             Land(i, i % 2 == 0);
-            Testing::AllocationCounter allocations;
             Step(90);
             if (run == 1) {
                 EXPECT_EQ(allocations.count(), 0u) << "tap " << i;
@@ -86,6 +89,7 @@ TEST_F(SteadyFrameTest, HitsOfAWarmLargestLevelAllocateNothing) {
         }
         ASSERT_EQ(game->atIndex, platforms - 1) << "every tap landed";
     }
+    SetLogCapture(true);
     EXPECT_GT(counted, 40u);
     EXPECT_GT(dynamic_cast<DesktopAdNetwork&>(AdSdk::network()).counts(AdKind::Banner).shows, 60) << "refreshed all along";
     AdSdk::SetBannerListener(nullptr);
