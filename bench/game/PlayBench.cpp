@@ -121,10 +121,12 @@ void PlayLevel(benchmark::State& state, bool profiled) {
         frames.reserve(static_cast<size_t>(platforms) * 90 + 600);   // its growth would count as the frames'
         size_t allocations = 0;
         for (int hit = 1; hit <= platforms; ++hit) {
-            world.Hit();   // the tap's own work belongs to the frame that receives it
             for (int f = 0; f < (hit == platforms ? 600 : 90); ++f) {
                 const size_t before = Bench::ThreadAllocations();
-                frames.push_back(Timed([&] { world.host.Step(); }));
+                frames.push_back(Timed([&] {
+                    if (f == 0) world.Hit();   // the tap's own work belongs to the frame that receives it
+                    world.host.Step();
+                }));
                 allocations += Bench::ThreadAllocations() - before;
             }
         }
@@ -151,7 +153,9 @@ void BM_EmptyWorld(benchmark::State& state) {
 
 void BM_LevelRebuild(benchmark::State& state) {
     PlayWorld world(static_cast<int>(state.range(0)));
-    for (int warm = 0; warm < 20; ++warm) {
+    // Warm: the pools hold what the largest random layouts so far needed (a rebuild that lays out
+    // more rocks or plants than any before still makes them).
+    for (int warm = 0; warm < 100; ++warm) {
         world.game->OnClearAllObjectPool();
         world.game->OnCreateLevel();
     }

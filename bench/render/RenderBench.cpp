@@ -182,8 +182,8 @@ void Play(benchmark::State& state, const char* host, const char* environment) {
         std::ifstream in(report);
         const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
         if (r.is_discarded() || !r.contains("frameMs")) return state.SkipWithError("no report");
-        // The mean, not the median: offscreen, the software rasteriser works behind the main thread,
-        // so most frames only queue their work and every few waits for it.
+        // The mean, not the median: offscreen, the software rasteriser works behind the main thread
+        // (a frame waits only for the one before the last), so the mean is the rate frames are drawn at.
         state.SetIterationTime(r["frameMs"]["mean"].get<double>() / 1e3);
         state.counters["frame_median_ms"] = r["frameMs"]["median"].get<double>();
         state.counters["frame_p99_ms"] = r["frameMs"]["p99"].get<double>();

@@ -97,7 +97,19 @@ void LogSystem::OnReceivedLog(const std::string& condition, const std::string&, 
     t_Copying = true;
     struct Reset { ~Reset() { t_Copying = false; } } reset;
     try {
-        Log(std::any(Engine::Format(FORMAT_CONSOLE, Engine::LogTypeName(type), condition)));
+        // Formatted into a kept line: copying a message allocates nothing once the line has grown
+        // to its length. A formatter of the owner's is handed the text as any message.
+        thread_local std::string line;
+        line.clear();
+        Engine::AppendFormat(line, FORMAT_CONSOLE, Engine::LogTypeName(type), condition);
+        if (instance().m_OnLogCallback.load()) {
+            Log(std::any(line));
+        } else if (const auto path = s_Path.load()) {
+            line += '\n';
+            Engine::File::Append(*path, line);
+        } else {
+            Engine::Debug::LogError(LOG_NULL);
+        }
         s_CopyFailing.store(false, std::memory_order_relaxed);
     } catch (const std::exception& e) {
         if (!s_CopyFailing.exchange(true, std::memory_order_relaxed))

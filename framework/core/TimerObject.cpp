@@ -4,7 +4,10 @@
 
 namespace Framework {
 
-TimerObject::TimerObject() { RegisterMethod(FUNTION, Engine::Delegate<void()>(this, &TimerObject::OnTimerCallback)); }
+TimerObject::TimerObject() {
+    RegisterMethod(FUNTION, Engine::Delegate<void()>(this, &TimerObject::OnTimerCallback));
+    onStopEvent.Reserve(2);   // the pool's handler and one user's: a run subscribes without allocating
+}
 
 void TimerObject::StartTimer(ObjectCallback timerCallback, bool pause, float time, float interval, int count, std::any arg) {
     CancelInvoke(FUNTION);   // nothing of an earlier run may fire into this one

@@ -1,5 +1,7 @@
 #include "framework/core/TimerSystem.h"
 
+#include "platform/core/Invoker.h"
+
 namespace Framework {
 
 TimerSystem::TimerSystem()
@@ -25,6 +27,12 @@ TimerObject* TimerSystem::Start(ObjectCallback timerCallback, bool pause, float 
     TimerObject* timer = instance()->m_TimerPool.Get();
     timer->StartTimer(std::move(timerCallback), pause, time, interval, count, std::move(arg));
     return timer;
+}
+
+void TimerSystem::Prepare(size_t count) {
+    if (!hasInstance()) return;   // never made just for this
+    instance()->m_TimerPool.Prepare(count);
+    Engine::Invoker::Reserve(count);   // each running timer waits on one scheduled call
 }
 
 void TimerSystem::Clear() {

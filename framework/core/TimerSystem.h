@@ -23,6 +23,9 @@ public:
     // A timer from the pool, started with TimerObject::StartTimer. Without a callback: the error
     // LOG_CALLBACK_NULL and null. Keep the result as a TimerHandle to stop it safely later.
     static TimerObject* Start(ObjectCallback timerCallback, bool pause, float time, float interval, int count, std::any arg = {});
+    // Makes timers until `count` are in the pool, in use or free, so as many can run at once
+    // without one being made then. Without a TimerSystem yet: nothing.
+    static void Prepare(size_t count);
     // Stops every timer, in use or pooled; the pool forgets them (the components stay, disabled).
     // Also runs when the TimerSystem's object is destroyed.
     static void Clear();

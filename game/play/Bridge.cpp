@@ -14,6 +14,16 @@ using namespace Engine;
 
 BH_REGISTER_COMPONENT(Bridge, r.Field("isRed", &Bridge::isRed))
 
+// Collected when the bridge is made, so its first laying allocates nothing.
+void Bridge::Awake() { CollectSizedy(); }
+
+void Bridge::CollectSizedy() {
+    if (m_SizedyCollected) return;
+    m_SizedyCollected = true;
+    if (Transform* holder = transform()->Find("0/sizedy"))
+        for (MeshRenderer* r : holder->gameObject()->GetComponentsInChildren<MeshRenderer>(true)) sizedy.emplace_back(r);
+}
+
 void Bridge::Init(float length, int rotateDir) {
     myLength = length;
     if (!myTransform) myTransform = transform();
@@ -25,11 +35,7 @@ void Bridge::Init(float length, int rotateDir) {
                       ->SetEase(Ease::Linear)
                       ->SetLoops(-1, LoopType::Restart);
 
-    if (!m_SizedyCollected) {
-        m_SizedyCollected = true;
-        if (Transform* holder = myTransform->Find("0/sizedy"))
-            for (MeshRenderer* r : holder->gameObject()->GetComponentsInChildren<MeshRenderer>(true)) sizedy.emplace_back(r);
-    }
+    CollectSizedy();
 
     if (myTransform->childCount() > 0) {
         Transform* deck = myTransform->GetChild(0);

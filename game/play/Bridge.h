@@ -28,6 +28,7 @@ public:
     Engine::Transform* tail() const { return tailTransform.Get(); }
 
 protected:
+    void Awake() override;
     void OnTriggerEnter(Engine::Collider* other) override;
     void OnTriggerExit(Engine::Collider* other) override;
 
@@ -37,6 +38,7 @@ private:
     Engine::Tween tweener;                     // the endless turn of a red bridge
     std::vector<Engine::Ref<Engine::MeshRenderer>> sizedy;   // under "0/sizedy"; nothing else uses them
     bool m_SizedyCollected = false;
+    void CollectSizedy();
     Engine::Ref<Engine::Rigidbody> myRigidbody;
 };
 

@@ -95,6 +95,7 @@ void GameManager::OnInit() {
     pathPos.Reserve(kMaxPathPoints);
     followAnimals.reserve(kMaxAnimals);
     preToFollowAnimals.reserve(kMaxAnimals);
+    m_Spots.reserve(kMaxAnimals);
     rockMaterial.clear();
     for (int i = 0; i < 3; ++i) rockMaterial.push_back(Resources::Load<Material>("rocks/" + std::to_string(i)));
     if (GameObject* original = Resources::Load<GameObject>("successPanel")) {
@@ -200,8 +201,11 @@ void GameManager::OnCreateLevel() {
         d = next;
     }
 
-    // The bridges this level's taps lay are made now, while the level is built, so no tap makes one.
+    // What this level's play asks for is made now, while the level is built, so no tap makes it:
+    // the bridges the taps lay, and the delayed calls of a herd walking (one per animal at most)
+    // with the game's own.
     bridgePool->Prepare(static_cast<size_t>(N));
+    CommonFunction::instance().PrepareDelayedCalls(static_cast<size_t>(N) + kSpareDelayedCalls);
 
     if (successPanel* success = atSuccessPanel.Get(); success && !atCubePanels.empty()) {
         success->gameObject()->SetActive(true);
@@ -459,7 +463,9 @@ void GameManager::OnAnimalQueue(int addPosCount) {
 void GameManager::OnSuccessAndMoveAnimal() {
     isGameOver = true;
     const int herd = static_cast<int>(followAnimals.size());
-    const std::vector<Vector3> spots = atSuccessPanel ? atSuccessPanel->OnGetPosList(herd) : std::vector<Vector3>{};
+    std::vector<Vector3>& spots = m_Spots;
+    spots.clear();
+    if (atSuccessPanel) atSuccessPanel->OnGetPosList(herd, spots);
     if (CameraController* camera = myCameraController.Get(); camera && atSuccessPanel)
         camera->Init(atSuccessPanel->transform());
 

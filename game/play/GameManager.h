@@ -96,6 +96,7 @@ public:
     // Capacities reserved at set-up: enough for the largest level.
     static constexpr int kMaxAnimals = 64;
     static constexpr int kMaxPathPoints = 1024;
+    static constexpr size_t kSpareDelayedCalls = 16;   // delayed calls beside the herd's, made with the level
 
     // Template path of each pool, in the order the pools are made.
     static constexpr std::string_view kTemplates[] = {"cubePanel", "bridge", "bridgered", "annulusQuad",
@@ -110,6 +111,7 @@ private:
     template <class T> void ClearAndDetach(std::optional<Framework::ObjectPool<T>>& pool, std::vector<T*>& buffer);
     std::vector<plants*> m_PlantsBuffer;        // reused by ClearAndDetach
     std::vector<animals*> m_AnimalsBuffer;
+    std::vector<Engine::Vector3> m_Spots;       // the herd's places on the success platform, reused
 };
 
 }  // namespace Game

@@ -49,7 +49,7 @@ private:
     std::vector<Engine::Ref<Engine::GameObject>> gameObjects;   // the 22 variants, in child order
     Engine::Ref<Engine::Rigidbody> myRigidbody;
     Engine::Vector3 targetLook{0.f};           // the point to face; zero: none
-    static constexpr size_t kPathQueueReserve = 64;              // points one walk queues, at most, in practice
+    static constexpr size_t kPathQueueReserve = 256;             // points a walk queues, the win walk of level 45 included
     Framework::RingQueue<Engine::Vector3> posPathsQueue;         // points still to walk to
     bool isInQueue = false;                    // a walk is scheduled or under way
     Engine::Ref<Engine::Animator> myAnimator;  // of the active variant

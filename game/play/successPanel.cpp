@@ -41,10 +41,15 @@ void successPanel::Init() {
 
 std::vector<Vector3> successPanel::OnGetPosList(int count) const {
     std::vector<Vector3> spots;
-    Transform* places = posTransform.Get();
-    if (!places) return spots;
-    for (int i = 0; i < count && i < places->childCount(); ++i) spots.push_back(places->GetChild(i)->position());
+    OnGetPosList(count, spots);
     return spots;
+}
+
+void successPanel::OnGetPosList(int count, std::vector<Vector3>& spots) const {
+    spots.clear();
+    Transform* places = posTransform.Get();
+    if (!places) return;
+    for (int i = 0; i < count && i < places->childCount(); ++i) spots.push_back(places->GetChild(i)->position());
 }
 
 void successPanel::OnExplosion() {

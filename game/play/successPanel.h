@@ -22,6 +22,7 @@ public:
 
     void Init() override;                                        // collider on; explosion pool made once
     std::vector<Engine::Vector3> OnGetPosList(int count) const;  // world positions of the first count places
+    void OnGetPosList(int count, std::vector<Engine::Vector3>& spots) const;   // the same, into `spots`
     void OnExplosion();                                          // five explosions, one a second
 
 private:

@@ -26,20 +26,29 @@ CommonFunction::CommonFunction() {
 
 // --- Delayed call ------------------------------------------------------------------------------
 
+void CommonFunction::AddCall() {
+    auto call = std::make_unique<DelayedCall>();
+    DelayedCall* raw = call.get();
+    // Both bound to the record's address: copies stay small enough to need no heap.
+    raw->fire = Framework::ObjectCallback([this, raw](const std::any&) { Fire(*raw); });
+    raw->stopped = Delegate<void(Framework::TimerObject*)>([this, raw](Framework::TimerObject*) { Release(*raw); });
+    m_Calls.push_back(std::move(call));
+    m_FreeCalls.push_back(raw);
+}
+
 CommonFunction::DelayedCall& CommonFunction::FreeCall() {
-    if (m_FreeCalls.empty()) {
-        auto call = std::make_unique<DelayedCall>();
-        DelayedCall* raw = call.get();
-        // Both bound to the record's address: copies stay small enough to need no heap.
-        raw->fire = Framework::ObjectCallback([this, raw](const std::any&) { Fire(*raw); });
-        raw->stopped = Delegate<void(Framework::TimerObject*)>([this, raw](Framework::TimerObject*) { Release(*raw); });
-        m_Calls.push_back(std::move(call));
-        m_FreeCalls.push_back(raw);
-    }
+    if (m_FreeCalls.empty()) AddCall();
     DelayedCall* call = m_FreeCalls.back();
     m_FreeCalls.pop_back();
     call->inUse = true;
     return *call;
+}
+
+void CommonFunction::PrepareDelayedCalls(size_t count) {
+    m_Calls.reserve(count);
+    m_FreeCalls.reserve(count);
+    while (m_Calls.size() < count) AddCall();
+    Framework::TimerSystem::Prepare(count);
 }
 
 void CommonFunction::DeleayToFunction(Delegate<void()> targetAction, float deleayTime) {

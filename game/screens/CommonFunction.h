@@ -33,6 +33,9 @@ public:
     // Calls targetAction once, deleayTime seconds of game time from now, on a pooled timer that
     // goes back to the timer pool after the call. There is no handle to cancel it.
     void DeleayToFunction(Engine::Delegate<void()> targetAction, float deleayTime);
+    // Makes now what `count` delayed calls in flight at once need (their records and timers), so
+    // making them later allocates nothing.
+    void PrepareDelayedCalls(size_t count);
     // Sets the time scale to initScale at once and brings it back to 1 linearly over 1.5 s of
     // real time. resetTime is accepted and not used (the return always lasts 1.5 s).
     void BulletTime(float initScale, float resetTime);
@@ -61,6 +64,7 @@ private:
         bool inUse = false;
     };
     DelayedCall& FreeCall();
+    void AddCall();
     void Fire(DelayedCall& call);
     void Release(DelayedCall& call);
     void OnWorldReset();

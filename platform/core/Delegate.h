@@ -120,6 +120,7 @@ public:
             return;
         }
     }
+    void Reserve(size_t handlers) { m_Handlers.reserve(handlers); }   // room to subscribe without allocating
     Event& operator+=(Handler h) { Subscribe(std::move(h)); return *this; }
     Event& operator-=(const Handler& h) { Unsubscribe(h); return *this; }
     void Clear() {

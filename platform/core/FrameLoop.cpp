@@ -45,6 +45,14 @@ struct LoopState {
     uint64_t nextHookId = 1;
     bool inFrame = false;
     Event<> onReset;
+
+    // Room for the behaviours woken in one frame (a pooled piece handed out, a timer started), so
+    // queueing their Start allocates nothing short of a level's worth at once.
+    static constexpr size_t kReservedStarts = 256;
+    LoopState() {
+        startQueue.reserve(kReservedStarts);
+        startBatch.reserve(kReservedStarts);
+    }
 };
 LoopState& Loop() {
     static LoopState s;

@@ -97,6 +97,13 @@ size_t Invoker::PendingCount() {
     return static_cast<size_t>(std::count_if(Invocations().entries.begin(), Invocations().entries.end(), [](const Entry& e) { return e.live; }));
 }
 
+void Invoker::Reserve(size_t count) {
+    InvokerState& s = Invocations();
+    size_t free = static_cast<size_t>(std::count_if(s.entries.begin(), s.entries.end(), [](const Entry& e) { return !e.live; }));
+    for (; free < count; ++free) s.entries.emplace_back();   // dead slots, reused before any is added
+    s.due.reserve(s.entries.size());
+}
+
 void Invoker::RunDue() {
     InvokerState& s = Invocations();
     const double now = Time::time();

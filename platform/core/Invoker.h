@@ -25,6 +25,8 @@ public:
     static bool IsScheduled(const Behaviour* owner, std::string_view method);
     static bool IsScheduled(const Behaviour* owner, const Delegate<void()>& callback);
     static size_t PendingCount();
+    // Room for `count` more pending calls than are pending now, so scheduling them allocates nothing.
+    static void Reserve(size_t count);
 
     // --- Frame loop ------------------------------------------------------------------------
     // Each due call once per frame, earliest first. A call waits while its object is inactive; a

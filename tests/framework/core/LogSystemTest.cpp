@@ -1,6 +1,7 @@
 #include "tests/framework/core/LogFileFixture.h"
 
 #include "framework/core/Value.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <unistd.h>
 
@@ -91,6 +92,28 @@ TEST_F(LogSystemTest, ReceivedLogCopiesEngineMessagesOnce) {
     LogSystem::SetReceivedLog(false);
     Engine::Debug::LogWarning("not copied");
     EXPECT_EQ(Read(file), "[Warning] w\n[Error] e\n[Assert] a\n[Log] l\n[Exception] x\n");
+}
+
+// A copied message is formatted into a kept line and appended as it is: once the line (and the
+// engine's own texts) have grown to a message's length, copying one allocates nothing.
+TEST_F(LogSystemTest, CopyingEngineMessagesAllocatesNothingOnceWarm) {
+    const std::string file = LogPath("Log/engine.log");
+    LogSystem::Init(file);
+    LogSystem::SetReceivedLog(true);
+    SetLogCapture(false);   // the fixture's own copies would count
+    const std::string message(200, 'm');
+    Engine::Debug::Log(message);
+    size_t allocations = 0;
+    {
+        const Testing::AllocationCounter counting;
+        for (int i = 0; i < 3; ++i) Engine::Debug::LogWarning(message);
+        allocations = counting.count();
+    }
+    LogSystem::SetReceivedLog(false);
+    SetLogCapture(true);
+    EXPECT_EQ(allocations, 0u);
+    const std::string warning = "[Warning] " + message + "\n";
+    EXPECT_EQ(Read(file), "[Log] " + message + "\n" + warning + warning + warning);
 }
 
 TEST_F(LogSystemTest, LogNullReportDoesNotComeBackWhileCopying) {

@@ -8,6 +8,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
+#include "framework/core/TimerSystem.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineTest.h"
 
 #include <gmock/gmock.h>
@@ -58,6 +60,34 @@ TEST_F(CommonFunctionTest, DelayedCallThatThrowsOrSchedulesAnotherLeavesNoTimerB
     EXPECT_EQ(TimersInUse(), 1) << "only the call scheduled from the first one waits";
     RunFor(0.55f);
     EXPECT_EQ(inner, 1);
+    EXPECT_EQ(TimersInUse(), 0);
+}
+
+// What a level prepares while it is built: that many calls in flight at once make no record and no
+// timer, so scheduling and running them allocates nothing.
+TEST_F(CommonFunctionTest, PreparedDelayedCallsRunWithoutAllocating) {
+    Framework::TimerSystem::instance();   // the game's timers are there before a level is built
+    helpers().PrepareDelayedCalls(32);
+    Step(5);   // the frame loop's own books settle
+    struct Counter {
+        int calls = 0;
+        void Hit() { ++calls; }
+    } counter;
+    size_t allocations = 0;
+    {
+        const Testing::AllocationCounter counting;
+        for (int i = 0; i < 32; ++i)
+            helpers().DeleayToFunction(Delegate<void()>(&counter, &Counter::Hit), 0.5f + 0.01f * static_cast<float>(i));
+        allocations = counting.count();
+    }
+    EXPECT_EQ(TimersInUse(), 32);
+    {
+        const Testing::AllocationCounter counting;
+        RunFor(1.f);
+        allocations += counting.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(counter.calls, 32);
     EXPECT_EQ(TimersInUse(), 0);
 }
 
