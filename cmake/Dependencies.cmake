@@ -63,18 +63,14 @@ endif()
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(bh_warnings INTERFACE -Wno-subobject-linkage)
 endif()
-# GCC warns that ThreadSanitizer cannot see atomic_thread_fence, which asio uses; the tsan build
-# must still build with warnings as errors.
 # With AddressSanitizer at -O1, GCC 12 sees "maybe uninitialized" members inside libstdc++'s own
-# std::function and std::regex; the asan build must still build with warnings as errors.
+# std::function and std::regex; the asan build must still build with warnings as errors, and the
+# release build keeps the warning.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "fsanitize=address")
   target_compile_options(bh_warnings INTERFACE -Wno-maybe-uninitialized)
 endif()
+# GCC warns that ThreadSanitizer cannot see atomic_thread_fence, which asio uses; the tsan build
+# must still build with warnings as errors.
 if(CMAKE_CXX_FLAGS MATCHES "fsanitize=thread")
   target_compile_options(bh_warnings INTERFACE -Wno-tsan)
-endif()
-# AddressSanitizer's instrumentation at -O1 makes GCC 12 see uninitialised reads inside the standard
-# library (std::regex's automaton moving its std::function); the release build keeps the warning.
-if(CMAKE_CXX_FLAGS MATCHES "fsanitize=address")
-  target_compile_options(bh_warnings INTERFACE -Wno-maybe-uninitialized)
 endif()

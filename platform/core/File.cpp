@@ -1,6 +1,7 @@
 #include "platform/core/File.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
@@ -14,6 +15,22 @@ namespace {
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
     throw std::system_error(errno, std::generic_category(), what + " " + path);
 }
+
+// Writes all of `bytes`, going on after interrupted and short writes.
+bool WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::error_code Errno(int e) { return {e, std::generic_category()}; }
 }  // namespace
 
 std::optional<std::vector<unsigned char>> File::Read(const std::string& path) {
@@ -42,6 +59,33 @@ std::optional<std::vector<unsigned char>> File::Read(const std::string& path) {
     bytes.resize(done);   // a file that shrank
     ::close(fd);
     return bytes;
+}
+
+std::error_code File::Replace(const std::string& path, std::string_view bytes) {
+    std::string temp = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0 || ::fchmod(fd, 0644) != 0) {
+        const std::error_code error = Errno(errno);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+        }
+        return error;
+    }
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const std::error_code error = Errno(written && closed ? errno : writeErrno);
+        ::unlink(temp.c_str());
+        return error;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
 }
 
 void File::Append(const std::string& path, std::string_view bytes) {

@@ -1,10 +1,11 @@
-// The engine's file layer: whole files read in one go, and records that several threads (or
-// processes) write to one file.
+// The engine's file layer: whole files read and replaced in one go, and records that several
+// threads (or processes) write to one file.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace Engine {
@@ -14,6 +15,12 @@ public:
     // The whole file at `path`, read with one read where the size is known; nothing (with errno
     // saying why) if it cannot be opened or read.
     static std::optional<std::vector<unsigned char>> Read(const std::string& path);
+
+    // Replaces the file at `path` with `bytes`, whole or not at all: written to a temporary file of
+    // its own, flushed to the disk, renamed over the old one, then the folder flushed too. Processes
+    // sharing the folder never write into one another's temporary file: each rename brings in one
+    // whole file and the last one wins. The error says why it failed (the old file is left as it was).
+    static std::error_code Replace(const std::string& path, std::string_view bytes);
 
     // Appends `bytes` to the file at `path` (created if absent) with one write of the whole record
     // at the end of the file, so records appended at the same moment never interleave and never

@@ -1,5 +1,6 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/core/Application.h"
+#include "platform/core/File.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -15,8 +15,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <variant>
 
 namespace Engine {
@@ -160,49 +158,6 @@ Store& Current() {
     return s;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Temporary file, flushed to the disk, renamed over the old one, then the folder flushed too. The
-// temporary name is unique to this write, so processes sharing the folder never write into one
-// another's temporary file: each rename brings in one whole file and the last one wins.
-bool WriteFile(const std::string& path, const std::string& data, std::string& error) {
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0 || ::fchmod(fd, 0644) != 0) {
-        error = std::strerror(errno);
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-        }
-        return false;
-    }
-    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(written && closed ? errno : writeErrno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const std::string folder = fs::path(path).parent_path().string();
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 void Write(Store& s) {
     if (s.fileUnreadable) {   // the file that could not be read is not replaced; the values live in memory
         s.unsaved = true;
@@ -216,9 +171,9 @@ void Write(Store& s) {
         }, value);
     }
     const std::string path = PathIn(s.folder);
-    std::string error;
     const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    if (WriteFile(path, text, error)) {
+    const std::error_code error = File::Replace(path, text);
+    if (!error) {
         s.unsaved = false;
         s.failureReported = false;
         return;
@@ -226,7 +181,7 @@ void Write(Store& s) {
     s.unsaved = true;
     if (!s.failureReported) {
         s.failureReported = true;
-        Debug::LogError("Preferences could not be saved to " + path + " (" + error + "); the values are kept in memory.");
+        Debug::LogError("Preferences could not be saved to " + path + " (" + error.message() + "); the values are kept in memory.");
     }
 }
 

@@ -5,14 +5,11 @@
 #include "platform/render/gl/Shaders.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace Engine {
 
@@ -138,18 +135,11 @@ std::string_view AsText(const std::optional<std::vector<unsigned char>>& bytes) 
     return bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string_view();
 }
 
-// Whole or not at all: written aside, then renamed over the old file. A cache that cannot be
-// written is only slower next time.
+// A cache that cannot be written is only slower next time.
 void WriteAll(const std::string& path, const std::string& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return;
-    FILE* out = ::fdopen(fd, "wb");
-    const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const bool closed = out ? std::fclose(out) == 0 : ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+    File::Replace(path, bytes);
 }
 
 bool LoadAll(const std::array<Source, 4>& sources, const std::vector<GLProgramCacheFile::Binary>& binaries) {

@@ -1,4 +1,4 @@
-// Whole files read in one go: every byte, whatever the size the file system reports.
+// Whole files read and replaced in one go: every byte, whatever the size the file system reports.
 #include "platform/core/File.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +55,28 @@ TEST_F(FileReadTest, WhatCannotBeReadIsNothingWithTheReason) {
     EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(File::Read(m_Folder.string())) << "a folder";
     EXPECT_EQ(errno, EISDIR);
+}
+
+}  // namespace
+
+namespace {
+
+// Replacing a file: the new bytes whole, or the old file untouched, and no temporary left behind.
+TEST_F(FileReadTest, ReplacingGivesTheNewFileWholeOrLeavesTheOldOne) {
+    const std::string path = Write({'o', 'l', 'd'});
+    EXPECT_FALSE(File::Replace(path, "new contents"));
+    const std::string expected = "new contents";
+    EXPECT_EQ(File::Read(path), std::vector<unsigned char>(expected.begin(), expected.end()));
+
+    const std::error_code missing = File::Replace((m_Folder / "no-such-folder" / "f.bin").string(), "x");
+    EXPECT_EQ(missing, std::errc::no_such_file_or_directory);
+    std::filesystem::create_directory(m_Folder / "d");
+    EXPECT_TRUE(File::Replace((m_Folder / "d").string(), "x")) << "a folder is not written over";
+    EXPECT_TRUE(std::filesystem::is_directory(m_Folder / "d"));
+
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_Folder)) ++entries;
+    EXPECT_EQ(entries, 2u) << "only f.bin and d: no temporary file left";
 }
 
 }  // namespace
