@@ -18,7 +18,6 @@
 #include "game/play/CameraController.h"
 #include "game/play/PlayComponents.h"
 #include "game/play/PlayerController.h"
-#include "game/screens/ScreenComponents.h"
 #include "game/services/Config.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Coroutine.h"
@@ -259,8 +258,7 @@ GameObject* Piece(PrimitiveType type, const char* name, Color color, Vector3 pos
 std::string DefaultShowcaseAssetUrl() { return std::string("file://") + BH_SHOWCASE_BUNDLES; }
 
 void BuildShowcase(const ShowcaseOptions& options) {
-    Game::RegisterPlayComponents();      // PlayerController, testRotate, Test
-    Game::RegisterScreenComponents();    // the rounded images the templates use
+    Game::RegisterPlayComponents();      // PlayerController, testRotate, Test, and the screens' rounded images
     // --- Look, sun ------------------------------------------------------------------------------
     auto& look = RenderSettings::current();
     look.ambientLight = Color(0.45f, 0.5f, 0.6f);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <system_error>
 
 namespace Framework {
 

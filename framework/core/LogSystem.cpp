@@ -67,13 +67,21 @@ void LogSystem::SetPath(std::string path) {
 }
 
 void LogSystem::Log(const std::any& message) {
-    const auto path = s_Path.load();
-    if (!path) {
+    if (!s_Path.load()) {
         Engine::Debug::LogError(LOG_NULL);
         return;
     }
     const auto formatter = instance().m_OnLogCallback.load();
     std::string line = formatter ? (*formatter)(message) : TextOf(message);
+    WriteLine(line);
+}
+
+void LogSystem::WriteLine(std::string& line) {
+    const auto path = s_Path.load();
+    if (!path) {
+        Engine::Debug::LogError(LOG_NULL);
+        return;
+    }
     line += '\n';
     Engine::File::Append(*path, line);
 }
@@ -102,14 +110,8 @@ void LogSystem::OnReceivedLog(const std::string& condition, const std::string&, 
         thread_local std::string line;
         line.clear();
         Engine::AppendFormat(line, FORMAT_CONSOLE, Engine::LogTypeName(type), condition);
-        if (instance().m_OnLogCallback.load()) {
-            Log(std::any(line));
-        } else if (const auto path = s_Path.load()) {
-            line += '\n';
-            Engine::File::Append(*path, line);
-        } else {
-            Engine::Debug::LogError(LOG_NULL);
-        }
+        if (instance().m_OnLogCallback.load()) Log(std::any(line));
+        else WriteLine(line);
         s_CopyFailing.store(false, std::memory_order_relaxed);
     } catch (const std::exception& e) {
         if (!s_CopyFailing.exchange(true, std::memory_order_relaxed))

@@ -50,6 +50,7 @@ public:
     static void OnReceivedLog(const std::string& condition, const std::string& stackTrace, Engine::LogType type);
 
 private:
+    static void WriteLine(std::string& line);   // one line to the file, or the missing path reported
     static inline std::atomic<bool> s_EnabledConsoleLog{false};
     static inline Engine::AtomicSharedPtr<const std::string> s_Path;   // null: no path
     Engine::AtomicSharedPtr<const Formatter> m_OnLogCallback;           // null: no formatter

@@ -1,7 +1,6 @@
 #include "framework/ui/UIPanel.h"
 
 #include "framework/content/AssetSystem.h"
-#include "framework/core/MonoSingleton.h"
 #include "framework/ui/UIDynamicPanel.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Format.h"
@@ -95,7 +94,7 @@ UIDynamicPanel* UIPanel::GetDynamicPanel(const PanelFactory& type, const std::st
     std::shared_ptr<Object> asset;
     GameObject* panelTemplate = LoadTemplate(bundleName, isAssetBundle, asset);
     if (!panelTemplate) {   // reported by the loader; a panel that can make nothing is no use
-        Debug::LogError(Engine::Format(LOG_GET, name(), "template", bundleName));
+        Report("template", bundleName);
         return nullptr;
     }
     auto panel = std::make_unique<UIDynamicPanel>(type, panelTemplate, std::move(asset));

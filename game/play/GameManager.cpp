@@ -107,8 +107,8 @@ void GameManager::OnInit() {
     if (!atSuccessPanel) Debug::LogError("The template \"successPanel\" is missing from the resources.");
     atLevel = PlayerPrefs::GetInt("atLevel", kFirstLevel);
     if (atLevel < kFirstLevel || atLevel > kLastLevel) {   // a file edited by hand, or from elsewhere
-        Debug::LogWarning("The stored level " + std::to_string(atLevel) + " is outside " + std::to_string(kFirstLevel) + " to " +
-                          std::to_string(kLastLevel) + "; play starts at level " + std::to_string(kFirstLevel) + ".");
+        Debug::LogWarning(Engine::Format("The stored level {} is outside {} to {}; play starts at level {}.", atLevel, kFirstLevel,
+                                         kLastLevel, kFirstLevel));
         atLevel = kFirstLevel;
         PlayerPrefs::SetInt("atLevel", atLevel);
     }

@@ -1,18 +1,16 @@
 #include "game/screens/CommonFunction.h"
 
 #include "framework/core/TimerSystem.h"
-#include "platform/core/Utf.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Time.h"
+#include "platform/core/Utf.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 
-
 #include <algorithm>
-#include <iterator>
 
 namespace Game {
 

@@ -136,14 +136,14 @@ void resultPanel::OnConfetti() {
 }
 
 void resultPanel::OnNext() {
-    PlaySound(&SoundManager::click);
+    SoundManager::instance()->PlayClick();
     ADSManager::instance().OnShowInterstitialAd("过关");
     if (PlaySession* play = PlaySession::current()) play->NextLevel();
     OnLeave();
 }
 
 void resultPanel::OnRestart() {
-    PlaySound(&SoundManager::click);
+    SoundManager::instance()->PlayClick();
     ADSManager::instance().OnShowInterstitialAd("失败");
     OnLeave();
 }

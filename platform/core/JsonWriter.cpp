@@ -1,7 +1,7 @@
 #include "platform/core/JsonWriter.h"
+#include "platform/core/Utf.h"
 
 #include <nlohmann/json.hpp>
-#include <utf8.h>
 
 #include <charconv>
 #include <cmath>
@@ -111,8 +111,8 @@ std::string_view JsonWriter::End() {
 
 void JsonWriter::Escaped(std::string_view text) {
     std::string repaired;
-    if (!utf8::is_valid(text.begin(), text.end())) {   // rare: only bad input pays for the copy
-        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(repaired));
+    if (!Utf::IsValid(text)) {   // rare: only bad input pays for the copy
+        repaired = Utf::ReplaceInvalid(text);
         text = repaired;
     }
     static constexpr char kHex[] = "0123456789abcdef";

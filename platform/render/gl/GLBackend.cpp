@@ -3,6 +3,7 @@
 #include "platform/render/gl/GLPasses.h"
 #include "platform/render/gl/GLPrograms.h"
 #include "platform/render/gl/GLResources.h"
+#include "platform/render/gl/GLStreamBuffer.h"
 #include "platform/render/gl/GLTargets.h"
 
 #include <epoxy/gl.h>
@@ -31,9 +32,7 @@ int ChosenSamples(const GLBackend::Options& options) {
 
 }  // namespace
 
-// Frames the driver may still be drawing when the next one begins: fewer than the turns of the
-// stream buffers (GLStreamBuffer), so the buffer a frame writes is never still being drawn from.
-constexpr int kFramesInFlight = 2;
+constexpr int kFramesInFlight = kGLFramesInFlight;   // fewer than the stream buffers' turns
 
 struct GLBackend::Impl {
     explicit Impl(const Options& options)

@@ -15,6 +15,9 @@ namespace Engine {
 
 namespace {
 
+// Whether the driver can hand out and take back linked programs.
+bool ProgramBinariesAvailable() { return epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"); }
+
 GLuint Compile(GLenum kind, const char* source, const char* name) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -34,8 +37,7 @@ GLuint Link(const char* vertex, const char* fragment, const char* name) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
     const GLuint program = glCreateProgram();
-    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"))
-        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    if (ProgramBinariesAvailable()) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
@@ -114,7 +116,7 @@ struct Source {
 };
 
 bool BinariesSupported() {
-    if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_get_program_binary")) return false;
+    if (!ProgramBinariesAvailable()) return false;
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     return formats > 0;

@@ -13,6 +13,9 @@
 
 namespace Engine {
 
+// Frames the driver may still be drawing when the next one begins: the back end waits for older ones.
+inline constexpr int kGLFramesInFlight = 2;
+
 class GLStreamBuffer {
 public:
     explicit GLStreamBuffer(GLenum target);   // the context must be current while it lives
@@ -31,7 +34,7 @@ public:
     uint64_t uploadedBytes() const { return m_Uploaded; }   // in all: what differed
 
 private:
-    static constexpr int kSlots = 3;   // frames a driver may still be drawing from (the back end lets two run ahead)
+    static constexpr int kSlots = kGLFramesInFlight + 1;   // the one a frame writes is never still being drawn from
     struct Slot {
         GLuint id = 0;
         size_t capacity = 0;

@@ -15,11 +15,6 @@
 
 #include <gmock/gmock.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -232,10 +227,6 @@ TEST_F(LoopbackTest, PingsStartAtOnceThenComeOneIntervalAfterAReconnection) {
     EXPECT_EQ(c->pings.size(), stopped);                                // the timer stops with the link
 }
 
-}  // namespace
-
-namespace {
-
 // The program's way: the network module checks every registered connection each frame and closes
 // them all, silently, when the engine shuts down.
 TEST(NetworkModuleTest, ClosesEveryConnectionSilentlyWhenTheEngineShutsDown) {
@@ -264,6 +255,7 @@ TEST(NetworkModuleTest, ClosesEveryConnectionSilentlyWhenTheEngineShutsDown) {
         ASSERT_TRUE(NetworkSystem::GetAll());
         const auto untilPeerSees = std::chrono::steady_clock::now() + 5s;
         while (peer.stats().clients != 1 && std::chrono::steady_clock::now() < untilPeerSees) std::this_thread::sleep_for(1ms);
+        EXPECT_EQ(peer.stats().clients, 1);               // else the close below would prove nothing
     }
     EXPECT_FALSE(NetworkSystem::GetAll().has_value());   // shut down with the engine
     const auto end = std::chrono::steady_clock::now() + 5s;
