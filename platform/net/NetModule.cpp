@@ -7,9 +7,9 @@ namespace Engine {
 
 const Module& NetModule() {
     static const Module m{"net", {"core", "render"}, "input stage: the web-request pump, then pings",
-                          [](ModuleSetup&) {
-                              WebRequest::Install();
-                              Ping::Install();
+                          [](ModuleSetup& setup) {
+                              WebRequest::Install(setup);
+                              Ping::Install(setup);
                           },
                           [] {
                               Ping::Shutdown();

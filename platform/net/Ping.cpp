@@ -1,5 +1,5 @@
 #include "platform/net/Ping.h"
-#include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,7 +19,6 @@ namespace {
 
 struct PingPump {
     bool installed = false;
-    uint64_t hook = 0;
     std::vector<std::shared_ptr<Ping>> active;   // sent, not finished
 };
 PingPump& Pings() {
@@ -110,17 +109,16 @@ void Ping::End(int time) {
     Finish();
 }
 
-void Ping::Install() {
+void Ping::Install(ModuleSetup& setup) {
     PingPump& p = Pings();
     if (p.installed) return;
     p.installed = true;
-    p.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&Ping::Update), HookOrder::Pings);
+    setup.AddHook(FrameStage::Input, Delegate<void()>(&Ping::Update), HookOrder::Pings);
 }
 
 void Ping::Shutdown() {
     PingPump& p = Pings();
     if (!p.installed) return;
-    FrameLoop::RemoveHook(p.hook);
     p.installed = false;
     const auto inFlight = std::move(p.active);
     p.active.clear();

@@ -14,6 +14,8 @@
 
 namespace Engine {
 
+class ModuleSetup;
+
 class Ping : public AsyncOperation, public std::enable_shared_from_this<Ping> {
 public:
     static constexpr float DEFAULT_TIMEOUT = 2.f;   // seconds without a reply before giving up
@@ -29,7 +31,7 @@ public:
     int time() const { return m_Time; }             // round trip in whole milliseconds; -1 until a reply, and for none
 
     // --- Module ----------------------------------------------------------------------------
-    static void Install();                          // hooks the pump into the frame loop
+    static void Install(ModuleSetup& setup);        // hooks the pump into the frame loop
     static void Shutdown();                         // ends every ping in flight with no reply
     static void Update();                           // one pump step
     static size_t activeCount();

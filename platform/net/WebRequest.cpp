@@ -1,5 +1,5 @@
 #include "platform/net/WebRequest.h"
-#include "platform/core/FrameLoop.h"
+#include "platform/core/Module.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 
@@ -18,8 +18,6 @@ struct Pump {
     bool installed = false;
     CURLM* multi = nullptr;
     std::vector<std::shared_ptr<WebRequest>> active;   // sent, not finished; kept alive here
-    uint64_t hook = 0;
-    Event<>::Handler onReset;
 };
 Pump& Transfers() {
     static Pump p;
@@ -241,27 +239,24 @@ std::string WebRequest::Unescape(std::string_view text) {
     return out;
 }
 
-void WebRequest::Install() {
+void WebRequest::Install(ModuleSetup& setup) {
     Pump& p = Transfers();
     if (p.installed) return;
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("WebRequest: curl_global_init failed");
     p.multi = curl_multi_init();
     p.installed = true;
     // Before the behaviours' Update, so what finished is seen by this frame's callers and coroutines.
-    p.hook = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(&WebRequest::Update), HookOrder::WebRequests);
+    setup.AddHook(FrameStage::Input, Delegate<void()>(&WebRequest::Update), HookOrder::WebRequests);
     // Requests belong to the world that made them.
-    p.onReset = Event<>::Handler([] {
+    setup.OnReset(Delegate<void()>([] {
         const auto inFlight = Transfers().active;
         for (const auto& r : inFlight) r->Dispose();
-    });
-    FrameLoop::onReset().Subscribe(p.onReset);
+    }));
 }
 
 void WebRequest::Shutdown() {
     Pump& p = Transfers();
     if (!p.installed) return;
-    FrameLoop::RemoveHook(p.hook);
-    FrameLoop::onReset().Unsubscribe(p.onReset);
     const auto inFlight = p.active;
     for (const auto& r : inFlight) r->Dispose();
     curl_multi_cleanup(p.multi);

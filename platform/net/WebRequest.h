@@ -20,6 +20,7 @@
 
 namespace Engine {
 
+class ModuleSetup;
 class Texture;
 
 class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
@@ -75,7 +76,7 @@ public:
     // --- Module ----------------------------------------------------------------------------
     // Install sets up curl and hooks the pump into the frame loop; Shutdown aborts every request
     // in flight and releases curl. Sending before Install throws std::logic_error.
-    static void Install();
+    static void Install(ModuleSetup& setup);
     static void Shutdown();
     static void Update();                   // one pump step: move transfers on, finish those done
     static size_t activeCount();            // requests sent and not yet finished
