@@ -81,10 +81,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         else if (arg == "--showcase") c.showcase = flag();
         else if (arg == "--asset-url") c.assetUrl = value();
         else if (arg == "--server") {
-            c.server = value();
-            const auto colon = c.server.rfind(':');
+            const std::string address = value();
+            const auto colon = address.rfind(':');
             if (colon == std::string::npos || colon == 0) throw std::invalid_argument("--server: expected HOST:PORT");
-            Number<uint16_t>(arg, c.server.substr(colon + 1));
+            const std::string host = address.substr(0, colon);
+            c.server = ServerAddress{host, Number<uint16_t>(arg, address.substr(colon + 1)), host.find(':') != std::string::npos};
         }
         else if (arg == "--data-dir") c.dataDir = value();
         else if (arg == "--assets") c.assets = value();

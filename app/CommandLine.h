@@ -8,6 +8,13 @@
 
 namespace App {
 
+// HOST:PORT of a message server; a host with a colon of its own is an IPv6 address.
+struct ServerAddress {
+    std::string host;
+    uint16_t port = 0;
+    bool ipv6 = false;
+};
+
 struct CommandLine {
     bool headless = false;
     bool offscreen = false;
@@ -16,7 +23,7 @@ struct CommandLine {
     bool demo = false;                      // the engine's demo scene instead of the game
     bool showcase = false;                  // the framework showcase instead of the game
     std::string assetUrl;                   // --showcase: where the example bundles are served ("" : the built folder)
-    std::string server;                     // --showcase: HOST:PORT of a message server to connect to
+    std::optional<ServerAddress> server;    // --showcase: a message server to connect to
     std::string dataDir;
     std::string assets;                     // the asset folder ("": app/AssetFolder.h's default)
     std::optional<uint32_t> seed;

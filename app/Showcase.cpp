@@ -307,8 +307,7 @@ void BuildShowcase(const ShowcaseOptions& options) {
     director->player = character->transform();
     director->overlay = std::make_unique<DebugOverlay>();
     if (!options.script.empty()) director->script = std::make_unique<InputScript>(InputScript::Load(options.script));
-    if (!options.server.empty()) {
-        const auto colon = options.server.rfind(':');
+    if (options.server) {
         auto server = NetworkSystem::Add("showcase", 1 << 16, 1.f);
         if (server) {
             server->Register<Hello>(Hello::kId, "Hello");
@@ -318,8 +317,7 @@ void BuildShowcase(const ShowcaseOptions& options) {
                 if (ok) Debug::Log("showcase: connected to the message server");
                 else Debug::LogWarning("showcase: no connection to the message server: " + why);
             });
-            server->Connect(options.server.substr(0, colon), std::stoi(options.server.substr(colon + 1)),
-                            options.server.find(':') != colon);   // a second colon: an IPv6 address
+            server->Connect(options.server->host, options.server->port, options.server->ipv6);
             director->connection = server;
         }
     }

@@ -7,13 +7,16 @@
 // ping and traffic the overlay's stats page shows; F1 opens the overlay.
 #pragma once
 
+#include "app/CommandLine.h"
+
+#include <optional>
 #include <string>
 
 namespace App {
 
 struct ShowcaseOptions {
     std::string assetUrl;      // "" : the example bundles built with the program, as a file:// URL
-    std::string server;        // HOST:PORT, or "" for no connection
+    std::optional<ServerAddress> server;   // none: no connection
     std::string script;        // --script FILE: timed input, as in the game ("" for none)
 };
 

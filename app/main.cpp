@@ -49,9 +49,12 @@ std::string Also(const App::GameRun& run) {
     return summary.empty() ? std::string() : "; " + summary;
 }
 
-}  // namespace
+// --showcase or --demo: the scene that runs instead of the game.
+void BuildScene(const App::CommandLine& options) {
+    if (options.showcase) App::BuildShowcase({options.assetUrl, options.server, options.script});
+    else App::BuildDemoScene();
+}
 
-namespace {
 // Who the program is: its window title and ad card name, and the identifier its persistent folder,
 // package name and store links carry.
 const Engine::Application::Identity kIdentity{"Bridge Herd", "com.mirabo.bridgeherd"};
@@ -94,8 +97,7 @@ int main(int argc, char** argv) {
             Engine::HeadlessHost host(hostOptions);
             App::GameRun run(options, App::GameRun::Host::Headless);
             if (options.demo || options.showcase) {
-                if (options.showcase) App::BuildShowcase({options.assetUrl, options.server, options.script});
-                else App::BuildDemoScene();
+                BuildScene(options);
                 host.Step(static_cast<int>(options.frames.value_or(App::GameRun::kHeadlessFrames)));
             } else {
                 Run(host, run);
@@ -118,8 +120,7 @@ int main(int argc, char** argv) {
         Engine::WindowHost host(hostOptions);
         App::GameRun run(options, options.offscreen ? App::GameRun::Host::Offscreen : App::GameRun::Host::Window);
         if (options.demo || options.showcase) {
-            if (options.showcase) App::BuildShowcase({options.assetUrl, options.server, options.script});
-            else App::BuildDemoScene();
+            BuildScene(options);
             std::optional<int64_t> frames = options.frames;
             if (!frames && options.offscreen) frames = App::GameRun::kOffscreenFrames;
             host.Run(frames);

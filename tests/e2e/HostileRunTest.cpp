@@ -113,21 +113,16 @@ TEST(HostileRunTest, TwoInstancesOnOneDataFolderNeverLoseAWrite) {
     // Both play at once and store each win; each write lands whole and the last one wins.
     ProgramRun run;
     const auto start = [&](const std::string& report) {
-        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BH_BRIDGEHERD + " --headless --data-dir " +
-                                    run.File("data") + " --autoplay=perfect --levels 3 --report " + run.File(report) + " 2>&1";
-        return popen(command.c_str(), "r");
+        return Testing::StartCommand(run.Command("--headless --autoplay=perfect --levels 3 --report " + run.File(report)));
     };
     FILE* first = start("a.json");
     FILE* second = start("b.json");
     ASSERT_TRUE(first && second);
     for (FILE* p : {first, second}) {
-        std::string output;
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p)) output.append(buffer, n);
-        const int status = pclose(p);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        EXPECT_EQ(output.find("could not be saved"), std::string::npos) << output;
-        EXPECT_EQ(output.find("unusable"), std::string::npos) << output;
+        const Testing::CommandResult r = Testing::FinishCommand(p);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.output.find("could not be saved"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("unusable"), std::string::npos) << r.output;
     }
     // Each stores the level after each win; which one starts or ends first is up to the machine.
     std::vector<int> lastStored;

@@ -29,11 +29,15 @@ public:
 
     // The program with `arguments` and --data-dir of this run; its exit code, output kept.
     int Run(const std::string& arguments) {
-        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BH_BRIDGEHERD + " --data-dir " +
-                                    (m_Folder / "data").string() + " " + arguments + " 2>&1";
-        CommandResult r = RunCommand(command);
+        CommandResult r = RunCommand(Command(arguments));
         output = std::move(r.output);
         return r.exitCode;
+    }
+
+    // The shell command that runs the program so, printing its errors too, with no display.
+    std::string Command(const std::string& arguments) const {
+        return std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + BH_BRIDGEHERD + " --data-dir " + (m_Folder / "data").string() + " " +
+               arguments + " 2>&1";
     }
 
     std::string File(const std::string& name) const { return (m_Folder / name).string(); }

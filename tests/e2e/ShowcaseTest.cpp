@@ -30,10 +30,19 @@ TEST(ShowcaseRun, ConnectsToAMessageServerAndHearsItsAnswers) {
     // Its process id comes first, so the test stops it when done.
     FILE* server = popen("echo $$; exec " BH_NETSERVER " --host 127.0.0.1 --port 0 --rule 1=1 --for 60", "r");
     ASSERT_NE(server, nullptr);
+    struct Stop {   // the server goes when the test does, whichever check ends it
+        FILE* pipe;
+        pid_t pid = 0;
+        ~Stop() {
+            if (pid > 0) kill(pid, SIGTERM);
+            pclose(pipe);
+        }
+    } stop{server};
     char line[128] = {};
     ASSERT_NE(std::fgets(line, sizeof line, server), nullptr);
     const pid_t pid = static_cast<pid_t>(std::atoi(line));
     ASSERT_GT(pid, 0);
+    stop.pid = pid;
     ASSERT_NE(std::fgets(line, sizeof line, server), nullptr);
     int port = 0;
     ASSERT_EQ(std::sscanf(line, "listening on %d", &port), 1) << line;
@@ -42,8 +51,6 @@ TEST(ShowcaseRun, ConnectsToAMessageServerAndHearsItsAnswers) {
     EXPECT_NE(run.output.find("showcase: connected to the message server"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Can't find out network message callback"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
-    kill(pid, SIGTERM);
-    pclose(server);
 }
 
 TEST(ShowcaseRun, ServerOptionWantsHostAndPort) {

@@ -1,4 +1,5 @@
-// Runs a shell command to its end and keeps what it printed, for tests of whole programs.
+// Runs a shell command to its end and keeps what it printed, for tests of whole programs; started
+// and finished apart, several run at once.
 #pragma once
 
 #include <sys/wait.h>
@@ -13,9 +14,11 @@ struct CommandResult {
     std::string output;   // its standard output (add "2>&1" to the command for errors too)
 };
 
-inline CommandResult RunCommand(const std::string& command) {
+inline FILE* StartCommand(const std::string& command) { return popen(command.c_str(), "r"); }
+
+// Reads what a started command prints until it ends; a command that did not start gives -1.
+inline CommandResult FinishCommand(FILE* p) {
     CommandResult r;
-    FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
@@ -23,5 +26,7 @@ inline CommandResult RunCommand(const std::string& command) {
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+inline CommandResult RunCommand(const std::string& command) { return FinishCommand(StartCommand(command)); }
 
 }  // namespace Testing
