@@ -139,17 +139,79 @@ TEST_F(AssetSystemTest, MissingBundlesAndMissingCallbacksAreReported) {
     EXPECT_EQ(CountLogged("Load complete callback is null."), 2);
 }
 
-TEST_F(AssetSystemTest, ADamagedBundleInTheCacheIsOneErrorAndOpensNothing) {
-    Place(std::string(kAssetURL) + "/gone.bundle", folder.WriteRaw("junk.bundle", "PK\x03\x04 not really an archive"));
-    EXPECT_EQ(AssetSystem::Get("gone.bundle"), nullptr);
-    EXPECT_EQ(Errors(), 1);
-    bool called = false;
-    std::any result = 1;
-    AssetSystem::LoadAsync([&](const std::any& r, const std::any&) { called = true, result = r; }, "gone.bundle");
-    ASSERT_TRUE(StepUntil([&] { return called; }));
-    EXPECT_FALSE(result.has_value());
-    EXPECT_EQ(Errors(), 2) << "one more for the asynchronous open";
-    EXPECT_THAT(OpenedNames(), testing::ElementsAre("Linux"));
+TEST_F(AssetSystemTest, ADamagedBundleInTheCacheIsOneErrorOpensNothingAndLeavesTheCache) {
+    const std::string url = std::string(kAssetURL) + "/gone.bundle";
+    const std::string junk = folder.WriteRaw("junk.bundle", "PK\x03\x04 not really an archive");
+    for (const bool async : {false, true}) {
+        Place(url, junk);
+        ASSERT_TRUE(Framework::DownloadSystem::HasCached(url));
+        logs.clear();
+        if (async) {
+            bool called = false;
+            std::any result = 1;
+            AssetSystem::LoadAsync([&](const std::any& r, const std::any&) { called = true, result = r; }, "gone.bundle");
+            ASSERT_TRUE(StepUntil([&] { return called; }));
+            EXPECT_FALSE(result.has_value());
+        } else {
+            EXPECT_EQ(AssetSystem::Get("gone.bundle"), nullptr);
+        }
+        EXPECT_EQ(Errors(), 1) << async;
+        EXPECT_FALSE(Framework::DownloadSystem::HasCached(url)) << async << ": the next download fetches it again";
+        std::string key;
+        std::filesystem::path file;
+        Framework::DownloadSystem::HasCached(url, key, file);
+        EXPECT_FALSE(std::filesystem::exists(file)) << async;
+        EXPECT_FALSE(Engine::PlayerPrefs::HasKey(key)) << async;
+        EXPECT_THAT(OpenedNames(), testing::ElementsAre("Linux"));
+    }
+}
+
+TEST_F(AssetSystemTest, ACyclicManifestIsOneErrorNamingTheCycleOpensNothingAndLeavesTheCache) {
+    struct Case {
+        const char* bundles;
+        const char* cycle;
+    } cases[] = {
+        {R"({"name": "a.bundle", "allDependencies": ["a.bundle"]})", R"("a.bundle" -> "a.bundle")"},
+        {R"({"name": "a.bundle", "allDependencies": ["b.bundle"]}, {"name": "b.bundle", "allDependencies": ["a.bundle"]})",
+         R"("a.bundle" -> "b.bundle" -> "a.bundle")"},
+        {R"({"name": "a.bundle", "dependencies": ["c.bundle"]}, {"name": "b.bundle", "dependencies": ["a.bundle"]},
+            {"name": "c.bundle", "allDependencies": ["b.bundle"]})", R"("a.bundle" -> "c.bundle" -> "b.bundle" -> "a.bundle")"},
+    };
+    const std::string url = std::string(kAssetURL) + "/" + kManifest;
+    for (const Case& c : cases) {
+        PutBundle(kManifest, {{"AssetBundleManifest", "AssetBundleManifest.json", "AssetBundleManifest", std::string(R"({"bundles": [)") + c.bundles + "]}"}});
+        logs.clear();
+        AssetSystem::Init(kAssetURL, kManifest);
+        EXPECT_EQ(AssetSystem::manifest(), nullptr) << c.cycle;
+        EXPECT_EQ(Errors(), 1) << c.cycle;
+        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const LogLine& l) {
+            return l.type == Engine::LogType::Error && l.message.find(std::string("in a cycle: ") + c.cycle) != std::string::npos;
+        })) << c.cycle;
+        EXPECT_EQ(AssetSystem::Get("a.bundle"), nullptr) << c.cycle;
+        bool answered = false;
+        AssetSystem::GetAsync("b.bundle", [&](const std::shared_ptr<AssetBundle>& b) { answered = b == nullptr; });
+        ASSERT_TRUE(StepUntil([&] { return answered; })) << c.cycle;
+        EXPECT_TRUE(OpenedNames().empty()) << c.cycle << ": nothing opened from it, not even the manifest bundle";
+        EXPECT_FALSE(Framework::DownloadSystem::HasCached(url)) << c.cycle << ": no good copy left in the cache";
+    }
+}
+
+TEST_F(AssetSystemTest, AChainOfManyThousandDependenciesOpensInOrderWithoutExhaustingTheStack) {
+    // Each bundle needs the next; only the last one's file is there. A walk that recursed once per
+    // bundle would overflow the stack long before the end.
+    constexpr int kChain = 200000;
+    std::string bundles;
+    for (int i = 0; i < kChain; ++i)
+        bundles += (i ? "," : "") + std::string(R"({"name": "b)") + std::to_string(i) + R"(", "allDependencies": [)" +
+                   (i + 1 < kChain ? "\"b" + std::to_string(i + 1) + "\"" : "") + "]}";
+    PutBundle(kManifest, {{"AssetBundleManifest", "AssetBundleManifest.json", "AssetBundleManifest", R"({"bundles": [)" + bundles + "]}"}});
+    PutBundle("b" + std::to_string(kChain - 1), {{"c", "c.txt", "TextAsset", "end"}});
+    AssetSystem::Init(kAssetURL, kManifest);
+    ASSERT_NE(AssetSystem::manifest(), nullptr);
+    logs.clear();
+    EXPECT_EQ(AssetSystem::Get("b0"), nullptr) << "its own file is not there";
+    EXPECT_EQ(Errors(), kChain - 1) << "each missing file reported once";
+    EXPECT_THAT(OpenedNames(), testing::ElementsAre("Linux", "b" + std::to_string(kChain - 1)));
 }
 
 TEST_F(AssetSystemTest, UnloadAndRemoveKeepOrDropTheLoadedAssets) {
