@@ -2,6 +2,7 @@
 #include "framework/core/Core.h"
 #include "framework/core/Extension.h"
 #include "platform/core/Coroutine.h"
+#include "platform/core/File.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
@@ -9,9 +10,7 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace Framework {
 
@@ -102,28 +101,15 @@ void DownloadSystem::Clear() {
     s_DownloadMap().clear();
 }
 
-// Writes a copy beside its place and renames it there; the version is stored last, and the old
-// one is dropped first, so a copy cut off at any point never passes for a good one.
+// Writes a copy beside its place, flushes it to the disk, renames it there and flushes the folder
+// (File::Replace); the version is stored last, and the old one is dropped first, so a copy cut off
+// at any point, a crash or a power cut included, never passes for a good one.
 void DownloadSystem::Store(const std::string& key, const fs::path& file, const std::vector<uint8_t>& bytes, int64_t version) {
     std::error_code ec;
     if (Engine::PlayerPrefs::HasKey(key)) Engine::PlayerPrefs::DeleteKey(key);
-    if (fs::exists(file, ec)) fs::remove(file, ec);
-    else if (!fs::is_directory(file.parent_path(), ec)) fs::create_directories(file.parent_path(), ec);
-    const fs::path temp = file.string() + ".part" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            fs::remove(temp, ec);
-            Engine::Debug::LogError("DownloadSystem: cannot write the cache file " + file.string());
-            return;
-        }
-    }
-    fs::rename(temp, file, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        Engine::Debug::LogError("DownloadSystem: cannot write the cache file " + file.string() + ": " + ec.message());
+    if (!fs::is_directory(file.parent_path(), ec)) fs::create_directories(file.parent_path(), ec);
+    if (const std::error_code error = Engine::File::Replace(file.string(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+        Engine::Debug::LogError("DownloadSystem: cannot write the cache file " + file.string() + ": " + error.message());
         return;
     }
     Engine::PlayerPrefs::SetString(key, std::to_string(version));

@@ -1,4 +1,5 @@
 #include "tests/framework/content/ContentFixture.h"
+#include "tests/support/RawHttpServer.h"
 
 #include "platform/assets/TextAsset.h"
 
@@ -163,6 +164,39 @@ TEST_F(AssetSystemTest, ADamagedBundleInTheCacheIsOneErrorOpensNothingAndLeavesT
         EXPECT_FALSE(std::filesystem::exists(file)) << async;
         EXPECT_FALSE(Engine::PlayerPrefs::HasKey(key)) << async;
         EXPECT_THAT(OpenedNames(), testing::ElementsAre("Linux"));
+    }
+}
+
+TEST_F(AssetSystemTest, ADownloadCutShortIsFetchedAgainOnceItFailsToOpen) {
+    // Neither answer can be told from a whole one while it downloads: no length announced and the
+    // connection closed half-way, or a length that stops short of the file.
+    const std::string whole = BundleFolder::Read(folder.Write("c.bundle", {{"c", "c.txt", "TextAsset", std::string(4096, 's')}}, "raw/c.bundle"));
+    const std::string half = whole.substr(0, whole.size() / 2);
+    const std::string manifest = folder.Write(kManifest, {{"AssetBundleManifest", "AssetBundleManifest.json", "AssetBundleManifest",
+                                                           Engine::AssetBundleManifest::FromDependencies({B{"c.bundle", {}, {}}})->ToJson()}},
+                                              "raw/manifest");
+    for (const std::string& cut : {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + half,
+                                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(half.size()) + "\r\n\r\n" + whole}) {
+        RawHttpServer server(cut);
+        const std::string base = server.url("/Linux");
+        const std::string url = base + "/c.bundle";
+        Place(base + "/" + kManifest, manifest);
+        Framework::DownloadSystem::Clear();
+        ASSERT_EQ(Fetch(url)->error(), "");
+        ASSERT_TRUE(Framework::DownloadSystem::HasCached(url));
+        AssetSystem::Init(base, kManifest);
+        logs.clear();
+        EXPECT_EQ(AssetSystem::Get("c.bundle"), nullptr);
+        EXPECT_EQ(Errors(), 1);
+        EXPECT_FALSE(Framework::DownloadSystem::HasCached(url)) << "the cut copy is not served again";
+
+        server.Answer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(whole.size()) + "\r\n\r\n" + whole);
+        Framework::DownloadSystem::Clear();
+        ASSERT_EQ(Fetch(url)->error(), "");
+        EXPECT_EQ(server.answered(), 2) << "fetched from the server again";
+        auto c = AssetSystem::Load("c.bundle", "c", AssetType::Of<Engine::TextAsset>());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<Engine::TextAsset>(c)->text(), std::string(4096, 's'));
     }
 }
 

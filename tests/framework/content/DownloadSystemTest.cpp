@@ -1,5 +1,6 @@
 #include "tests/framework/content/ContentFixture.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/RawHttpServer.h"
 
 #include "platform/render/Texture.h"
 
@@ -37,13 +38,6 @@ protected:
         std::filesystem::path file;
         DownloadSystem::HasCached(url, key, file, 0);
         return BundleFolder::Read(file.string());
-    }
-    // Downloads and waits; the finished request.
-    std::shared_ptr<WebRequest> Fetch(const std::string& url, int64_t version = 0, const Engine::AssetType* type = nullptr) {
-        std::shared_ptr<WebRequest> got;
-        DownloadSystem::Download(url, [&](const std::shared_ptr<WebRequest>& r) { got = r; }, version, type);
-        EXPECT_TRUE(StepUntil([&] { return got != nullptr; })) << url;
-        return got;
     }
 
     LocalHttpServer server;
@@ -152,7 +146,9 @@ TEST_F(DownloadSystemTest, FailuresReachTheCallersAndLeaveTheCacheAlone) {
     closed.Start();
     const std::string nobody = closed.url("/file.txt");
     closed.Stop();   // the port is free now: nothing answers there
-    for (const Case& c : {Case{"a server that fails", server.url("/broken")}, Case{"a server that is not there", nobody}}) {
+    RawHttpServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(50, 'x'));
+    for (const Case& c : {Case{"a server that fails", server.url("/broken")}, Case{"a server that is not there", nobody},
+                          Case{"a body shorter than its announced length", shortBody.url("/file.txt")}}) {
         logs.clear();
         auto request = Fetch(c.url, 2);
         ASSERT_NE(request, nullptr) << c.what;
