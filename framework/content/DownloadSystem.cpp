@@ -154,8 +154,14 @@ Engine::Coroutine DownloadSystem::Run(std::shared_ptr<DownloadInfo> info) {
     info->request->timeout = kTimeoutSeconds;
     co_await info->request->Send();
 
-    if (!info->request->error().empty()) Engine::Debug::LogError(info->request->error());
-    else if (!cached) Store(key, file, info->request->bytes(), info->version);
+    if (!info->request->error().empty()) {
+        Engine::Debug::LogError(info->request->error());
+        // A copy that does not read back (cut short on the disk, an image that no longer decodes)
+        // would fail the same way on every start: the next download fetches it anew.
+        if (cached) ClearCache(info->url);
+    } else if (!cached) {
+        Store(key, file, info->request->bytes(), info->version);
+    }
     CallBack(*info);
     auto& queue = s_DownloadQueue();
     if (!queue.empty()) {

@@ -11,6 +11,8 @@
 //   Framework::DownloadSystem::Init(dataFolder + "/Cache");
 //   Framework::DownloadSystem::Download(url, [](const std::shared_ptr<Engine::WebRequest>& r) { ... }, 3);
 //
+// A cached copy that does not read back (the request from the cache fails) leaves the cache.
+//
 // Main thread only; downloads are tasks on Core.
 #pragma once
 

@@ -122,7 +122,7 @@ TEST_F(DownloadSystemTest, ClearCacheKeepsTheFinishedEntryUntilClear) {
     EXPECT_TRUE(std::filesystem::is_empty(cache));
 }
 
-TEST_F(DownloadSystemTest, ACachedTextureIsReadBackThroughFileAndDecoded) {
+TEST_F(DownloadSystemTest, ACachedTextureIsReadBackThroughFileAndDecodedOrLeavesTheCache) {
     const std::string url = server.url("/image.png");
     const auto* texture = Engine::AssetType::Of<Engine::Texture>();
     auto fromNetwork = Fetch(url, 1, texture);
@@ -135,6 +135,20 @@ TEST_F(DownloadSystemTest, ACachedTextureIsReadBackThroughFileAndDecoded) {
     EXPECT_EQ(fromCache->texture()->GetPixel(0, 0).r, 255);
     EXPECT_EQ(fromCache->texture()->GetPixel(1, 0).b, 255);
     EXPECT_EQ(Hits("/image.png"), 1);
+
+    // Cut short on the disk: it fails once, then leaves the cache, and the network serves it again.
+    std::string key;
+    std::filesystem::path file;
+    DownloadSystem::HasCached(url, key, file);
+    std::filesystem::resize_file(file, 20);
+    DownloadSystem::Clear();
+    auto damaged = Fetch(url, 1, texture);
+    EXPECT_THAT(damaged->url(), testing::StartsWith("file://"));
+    EXPECT_NE(damaged->error(), "");
+    EXPECT_FALSE(DownloadSystem::HasCached(url, 1));
+    DownloadSystem::Clear();
+    ASSERT_NE(Fetch(url, 1, texture)->texture(), nullptr);
+    EXPECT_EQ(Hits("/image.png"), 2);
 }
 
 TEST_F(DownloadSystemTest, FailuresReachTheCallersAndLeaveTheCacheAlone) {
