@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
             } else {
                 Run(host, run);
             }
+            if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
             std::printf("bridgeherd: ran %lld frames headless (%.2f s of game time%s)\n", static_cast<long long>(host.framesRun()),
                         static_cast<double>(Engine::Time::time()), Also(run).c_str());
             return run.stalled() ? 1 : 0;
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
             Run(host, run);
         }
         if (!options.screenshot.empty()) Engine::Graphics::SaveScreenshot(options.screenshot);
+        if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
         std::printf("bridgeherd: ran %lld frames %s (%.2f s of game time; first frame presented after %.0f ms%s)\n",
                     static_cast<long long>(host.framesRun()), options.offscreen ? "offscreen" : "in a window",
                     static_cast<double>(Engine::Time::time()), host.firstPresentSeconds() * 1000.0, Also(run).c_str());
