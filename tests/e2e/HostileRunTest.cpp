@@ -62,6 +62,8 @@ TEST(HostileRunTest, BadCommandLinesAreRefusedBeforeTheRun) {
     run.Write("nan.txt", "nan tap\n");
     run.Write("huge.txt", "1 tap\n1e30 tap\n");
     run.Write("inf.txt", "inf tap\n");
+    run.Write("long.txt", "1 tap\n");
+    fs::resize_file(run.File("long.txt"), (16 << 20) + 1);   // the rest reads as zeros
     const std::string missing = run.File("no/such/folder/");
     struct Case {
         std::string arguments;
@@ -75,6 +77,8 @@ TEST(HostileRunTest, BadCommandLinesAreRefusedBeforeTheRun) {
         {"--headless --script " + run.File("nan.txt"), "nan.txt:1: expected a time in seconds first (0 to 86400)"},
         {"--headless --script " + run.File("inf.txt"), "inf.txt:1: expected a time in seconds first (0 to 86400)"},
         {"--headless --script " + run.File("huge.txt"), "huge.txt:2: expected a time in seconds first (0 to 86400)"},
+        {"--headless --script /dev/null", "--script: \"/dev/null\" is no regular file (a device or a pipe); a script is a text file"},
+        {"--headless --script " + run.File("long.txt"), "long.txt\" is larger than 16 MiB; a script is read whole"},
         {"--headless --report " + missing + "r.json", "--report: cannot write \"" + missing + "r.json\""},
         {"--headless --dump-level " + run.File("folder"), "--dump-level: cannot write \"" + run.File("folder") + "\""},
         {"--offscreen --screenshot " + missing + "x.png", "--screenshot: cannot write \"" + missing + "x.png\""},
