@@ -11,7 +11,9 @@
 //   Framework::DownloadSystem::Init(dataFolder + "/Cache");
 //   Framework::DownloadSystem::Download(url, [](const std::shared_ptr<Engine::WebRequest>& r) { ... }, 3);
 //
-// A cached copy that does not read back (the request from the cache fails) leaves the cache.
+// A cached copy that does not read back (the request from the cache fails) leaves the cache. A
+// download is held in memory up to Engine::WebRequest::defaultMaxBodyBytes (256 MB unless the
+// application sets another); a longer one fails like any other.
 //
 // Main thread only; downloads are tasks on Core.
 #pragma once
