@@ -110,13 +110,15 @@ void NetworkServer::Connect(const std::string& host, int32_t port, bool isV6) {
             Core::Invoke(decode, Chunk{session, std::vector<uint8_t>(bytes.begin(), bytes.end())});
         },
         .onClosed = [weak, session](Engine::TcpConnection::Cause cause, std::error_code ec) {
+            using Cause = Engine::TcpConnection::Cause;
             const auto self = weak.lock();
             if (!self) return;
-            if (cause != Engine::TcpConnection::Cause::SendError) return self->DisconnectSession(session, self->DisconnectText(), false, true);
-            Engine::Debug::LogError(ec.message());
-            self->DisconnectSession(session, ec.message(), false, true);
+            if (cause == Cause::PeerClosed || cause == Cause::ReceiveError) return self->DisconnectSession(session, self->DisconnectText(), false, true);
+            const std::string reason = cause == Cause::SendQueueFull ? Engine::Format(LOG_SEND_QUEUE, self->m_Name, self->m_Settings.maxSendQueue) : ec.message();
+            Engine::Debug::LogError(reason);
+            self->DisconnectSession(session, reason, false, true);
         },
-    });
+    }, static_cast<uint64_t>(std::max<int64_t>(m_Settings.maxSendQueue, 0)));
     m_Connection->Connect(host, static_cast<uint16_t>(std::clamp(port, 0, 65535)), isV6);
 }
 

@@ -44,6 +44,7 @@ public:
     static constexpr std::string_view LOG_DISCONNECT = "{0} socket is disconnected.";
     static constexpr std::string_view LOG_GET = "Can't find out network message:{0}({1}).";
     static constexpr std::string_view LOG_RECEIVE = "Can't find out network message callback:{0}.";
+    static constexpr std::string_view LOG_SEND_QUEUE = "{0} socket is closed: more than {1} bytes waited to be sent, and the peer took none of them.";
 
     using DecodeResult = NetworkFrameDecoder::DecodeResult;
     using MessagePtr = std::shared_ptr<NetworkMessage>;

@@ -15,6 +15,11 @@
 
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -74,9 +79,9 @@ protected:
         std::vector<int16_t> ids;
         std::vector<int32_t> pings;
     };
-    std::shared_ptr<Client> MakeClient(const std::string& name, float pingTime = 0.f) {
+    std::shared_ptr<Client> MakeClient(const std::string& name, float pingTime = 0.f, NetworkSettings settings = {}) {
         auto c = std::make_shared<Client>();
-        c->server = NetworkServer::Create(name, 4096, pingTime);
+        c->server = NetworkServer::Create(name, 4096, pingTime, settings);
         c->server->Register<Note>(1, "Note");
         c->server->Register<Note>(2, "Answer");
         c->server->Register<Note>(3, "Empty");
@@ -183,6 +188,36 @@ TEST_F(LoopbackTest, ThePeerClosingIsADisconnectNamingTheConnection) {
     EXPECT_FALSE(c->server->isConnected());
     EXPECT_EQ(c->server->exceptionMessage(), "closing socket is disconnected.");
     ASSERT_TRUE(Connect(*c));   // a disconnected connection connects again
+}
+
+TEST_F(LoopbackTest, APeerThatReadsNothingEndsTheConnectionOnceTheSendQueueIsFull) {
+    // It listens, and the system completes our connect, but nothing ever accepts or reads.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size), 0);
+
+    NetworkSettings settings;
+    settings.maxSendQueue = 256 * 1024;
+    auto c = MakeClient("deaf", 0.f, settings);
+    c->server->Connect("127.0.0.1", ntohs(at.sin_port), false);
+    ASSERT_TRUE(Until([&] { return !c->connects.empty(); }));
+    ASSERT_EQ(c->connects[0], "ok:");
+    for (int round = 0; round < 500 && c->disconnects.empty(); ++round) {
+        for (int i = 0; i < 16 && c->server->isConnected(); ++i) c->server->Send(MakeNote(*c->server, 1, i, std::string(30000, 'x')));
+        Until([] { return true; });
+    }
+    ASSERT_TRUE(Until([&] { return !c->disconnects.empty(); }));
+    RunFor(0.1f);
+    EXPECT_THAT(c->disconnects, ElementsAre("deaf socket is closed: more than 262144 bytes waited to be sent, and the peer took none of them."));
+    EXPECT_FALSE(c->server->isConnected());
+    ::close(listener);
 }
 
 TEST_F(LoopbackTest, BroadcastReachesEveryClient) {
