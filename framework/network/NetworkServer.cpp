@@ -97,10 +97,12 @@ void NetworkServer::Connect(const std::string& host, int32_t port, bool isV6) {
 
     const std::weak_ptr<NetworkServer> weak = weak_from_this();
     // Received bytes go to the main thread in posting order; a chunk of an older session is dropped there.
+    // One the main thread ended (a broken stream, Disconnect) drops what of it is still on its way:
+    // its bytes belong to no frame, and each would report the end again.
     const ObjectCallback decode([weak](const std::any& arg) {
         const auto self = weak.lock();
         const Chunk& chunk = std::any_cast<const Chunk&>(arg);
-        if (self && chunk.session == self->session()) self->OnDecodeMessage(chunk.bytes);
+        if (self && chunk.session == self->session() && chunk.session != self->m_EndedSession) self->OnDecodeMessage(chunk.bytes);
     });
     m_Connection = Engine::TcpConnection::Create(static_cast<size_t>(m_BufferSize), {
         .onConnect = [weak, session](std::error_code ec) {
@@ -139,11 +141,20 @@ void NetworkServer::OnConnected(uint64_t session) {
     m_Decoder.ResetKey();
     m_Decoder.ClearData();   // bytes left over from an earlier connection belong to no frame of this one
     m_EncryptKey = m_Settings.key;
+    // Connected also when the link has ended since (the peer closed at once): what it sent first is
+    // on its way behind this step, and the end is told after it, once, by whoever ends the
+    // connected state (the link's own handler found it not yet connected).
     uint64_t expected = State(session, false);
-    if (m_Connection && m_Connection->isConnected())
+    if (m_Connection && (m_Connection->isConnected() || m_Connection->hasEnded()))
         m_State.compare_exchange_strong(expected, State(session, true), std::memory_order_acq_rel);
+    if (!isConnected()) {   // no link of this session left to report on
+        m_ExceptionMessage = DisconnectText();
+        onConnect.Invoke(false, m_ExceptionMessage);
+        return;
+    }
     m_ExceptionMessage.clear();
-    onConnect.Invoke(isConnected(), std::string());
+    onConnect.Invoke(true, std::string());
+    if (m_Connection->hasEnded()) DisconnectSession(session, DisconnectText(), false, true);
     if (m_PingTime <= 0.f) return;
     if (!m_PingTimer) m_PingTimer = std::make_unique<Timer>(m_PingCallback, m_PingTime, 0, std::any(), true);
     else m_PingTimer->Restart(-1.f, -1, false);
@@ -155,7 +166,19 @@ void NetworkServer::Disconnect(bool destroy) {
     // From a completion thread only the TcpConnection's own handlers reach here, through
     // DisconnectSession; a direct call is the main thread's.
     if (m_Connection) m_Connection->Close();
+    m_EndedSession = session();
     DisconnectSession(session(), m_ExceptionMessage, destroy, false);
+}
+
+// The link broke on our side (a bad stream, a send that failed): it ends as Disconnect ends it, but
+// reported once, by whoever ends the connected state first (the peer may have closed it at the same
+// moment). Bytes decoded with no link at all are reported as Disconnect reports.
+void NetworkServer::Fail(const std::string& reason) {
+    m_ExceptionMessage = reason;
+    const bool linked = m_Connection != nullptr;
+    if (linked) m_Connection->Close();
+    m_EndedSession = session();
+    DisconnectSession(session(), reason, false, linked);
 }
 
 void NetworkServer::DisconnectSession(uint64_t session, std::string reason, bool destroy, bool onlyIfConnected) {
@@ -200,8 +223,7 @@ void NetworkServer::Send(const MessagePtr& message) {
         onSend.Invoke(message);
     } catch (const std::exception& e) {
         Engine::Debug::LogError(e.what());
-        m_ExceptionMessage = e.what();
-        Disconnect(false);
+        Fail(e.what());
     }
 }
 
@@ -230,8 +252,7 @@ void NetworkServer::OnDecodeMessage(std::span<const uint8_t> chunk) {
             case DecodeResult::Error:
                 Engine::Debug::LogError(m_Decoder.error());
                 m_Decoder.ClearData();
-                m_ExceptionMessage = std::string(LOG_ERROR);
-                Disconnect(false);
+                Fail(std::string(LOG_ERROR));
                 return;
         }
     }

@@ -117,6 +117,7 @@ private:
     uint64_t session() const { return m_State.load(std::memory_order_acquire) >> 1; }
     // Any thread. onlyIfConnected: nothing unless this call is the one that ends the session.
     void DisconnectSession(uint64_t session, std::string reason, bool destroy, bool onlyIfConnected);
+    void Fail(const std::string& reason);                                         // main thread
     void OnAsyncConnect(uint64_t session, std::error_code error);                 // a pool thread
     void OnConnected(uint64_t session);                                           // main thread
     void Post(std::function<void(NetworkServer&)> step);                          // to the main thread
@@ -131,6 +132,7 @@ private:
     std::shared_ptr<Engine::TcpConnection> m_Connection;      // main thread; the current session's socket
     std::atomic<uint64_t> m_State{0};
     uint64_t m_Sessions = 0;                                  // sessions started, main thread
+    uint64_t m_EndedSession = 0;                              // the last one the main thread ended; its chunks are dropped
 
     NetworkFrameDecoder m_Decoder;                            // reassembly and the receive cipher state
     NetworkCipher::Key m_EncryptKey;                          // send-direction cipher state
