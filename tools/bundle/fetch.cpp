@@ -1,7 +1,9 @@
-// bundle-fetch ASSET_URL MANIFEST CACHE_FOLDER [VERSION]: what an application does with a bundle
-// set on a web server. Downloads the manifest bundle and every bundle it lists into the cache
-// (a second run with the same version reads the cached copies), opens them with their
-// dependencies and loads every asset asynchronously, printing what each step did.
+// bundle-fetch [--timeout SECONDS] ASSET_URL MANIFEST CACHE_FOLDER [VERSION]: what an application
+// does with a bundle set on a web server. Downloads the manifest bundle and every bundle it lists
+// into the cache (a second run with the same version reads the cached copies), opens them with
+// their dependencies and loads every asset asynchronously, printing what each step did. It waits
+// in real time, at most SECONDS in all (default 120), and exits 1 when anything failed on the way:
+// a download, a bundle that does not open, an asset that does not load (every error line counts).
 #include "framework/content/AssetSystem.h"
 #include "framework/content/DownloadSystem.h"
 #include "game/screens/ScreenComponents.h"
@@ -11,11 +13,15 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "tools/Arguments.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -23,17 +29,31 @@ namespace {
 
 using Framework::AssetSystem;
 using Framework::DownloadSystem;
+using Clock = std::chrono::steady_clock;
 
-bool StepUntil(Engine::HeadlessHost& host, const std::function<bool()>& done) {
-    for (int frame = 0; frame < 60 * 120; ++frame) {   // two minutes of frames at most
-        if (done()) return true;
+const char* kUsage = "usage: bundle-fetch [--timeout SECONDS] ASSET_URL MANIFEST CACHE_FOLDER [VERSION]\n"
+                     "  e.g. bundle-fetch http://127.0.0.1:8080/Linux Linux /tmp/bh-cache 1\n"
+                     "  waits at most SECONDS in all (default 120); VERSION defaults to 1\n";
+
+Clock::time_point s_GiveUpAt;
+double s_Timeout = 120;
+
+// Steps frames in real time (the transfers and the loading thread run in it) until `done`; false,
+// saying so, when the time-out passes first.
+bool StepUntil(Engine::HeadlessHost& host, const std::function<bool()>& done, const char* waitingFor) {
+    while (!done()) {
+        if (Clock::now() >= s_GiveUpAt) {
+            std::fprintf(stderr, "bundle-fetch: gave up after %g s waiting for %s (--timeout)\n", s_Timeout, waitingFor);
+            return false;
+        }
         host.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return done();
+    return true;
 }
 
 // Downloads each URL; false if one failed.
-bool DownloadAll(Engine::HeadlessHost& host, const std::vector<std::string>& urls, int64_t version) {
+bool DownloadAll(Engine::HeadlessHost& host, const std::vector<std::string>& urls, int64_t version, const char* what) {
     size_t finished = 0;
     bool ok = true;
     for (const std::string& url : urls) {
@@ -45,7 +65,7 @@ bool DownloadAll(Engine::HeadlessHost& host, const std::vector<std::string>& url
                         r->error().empty() ? "" : ", error: ", r->error().c_str());
         }, version);
     }
-    return StepUntil(host, [&] { return finished == urls.size(); }) && ok;
+    return StepUntil(host, [&] { return finished == urls.size(); }, what) && ok;
 }
 
 // "boom (template)", "click (AudioClip)".
@@ -58,13 +78,35 @@ std::string Describe(const std::shared_ptr<Engine::Object>& asset) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: bundle-fetch ASSET_URL MANIFEST CACHE_FOLDER [VERSION]\n"
-                             "  e.g. bundle-fetch http://127.0.0.1:8080/Linux Linux /tmp/bh-cache 1\n");
+    std::vector<std::string> positional;
+    int64_t version = 1;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--help") {
+                std::fputs(kUsage, stdout);
+                return 0;
+            }
+            if (arg == "--timeout") {
+                if (i + 1 >= argc) throw std::invalid_argument("--timeout needs a value");
+                s_Timeout = Tools::Seconds(arg, argv[++i], 1, 24 * 3600);
+            } else {
+                positional.push_back(arg);
+            }
+        }
+        if (positional.size() < 3 || positional.size() > 4) throw std::invalid_argument("expected ASSET_URL MANIFEST CACHE_FOLDER [VERSION]");
+        if (positional.size() == 4) version = Tools::WholeNumber<int64_t>("VERSION", positional[3], std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bundle-fetch: %s\n%s", e.what(), kUsage);
         return 2;
     }
-    const std::string url = argv[1], manifest = argv[2], cache = argv[3];
-    const int64_t version = argc == 5 ? std::atoll(argv[4]) : 1;
+    const std::string url = positional[0], manifest = positional[1], cache = positional[2];
+    s_GiveUpAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s_Timeout));
+    // Whatever fails on the way says so in an error line, on whichever thread: each one counts.
+    static std::atomic<int> errors{0};
+    Engine::Debug::logMessageReceivedThreaded().Subscribe([](const std::string&, const std::string&, Engine::LogType type) {
+        if (type == Engine::LogType::Error || type == Engine::LogType::Exception) ++errors;
+    });
     Engine::Application::SetDataPath(BH_SOURCE_ASSETS);   // what no bundle holds comes from the source tree's assets
     Engine::Application::SetPersistentDataPath(cache);   // the cache's version keys live beside it
     Engine::PlayerPrefs::Reload();
@@ -73,7 +115,7 @@ int main(int argc, char** argv) {
     DownloadSystem::Init(cache + "/Cache");
 
     std::printf("manifest:\n");
-    if (!DownloadAll(host, {url + "/" + manifest}, version)) return 1;
+    if (!DownloadAll(host, {url + "/" + manifest}, version, "the manifest")) return 1;
     AssetSystem::Init(url, manifest);
     if (!AssetSystem::manifest()) {
         std::fprintf(stderr, "bundle-fetch: %s/%s holds no manifest\n", url.c_str(), manifest.c_str());
@@ -83,7 +125,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> urls;
     for (const std::string& b : bundles) urls.push_back(url + "/" + b);
     std::printf("bundles:\n");
-    if (!DownloadAll(host, urls, version)) return 1;
+    if (!DownloadAll(host, urls, version, "the bundles")) return 1;
 
     std::printf("assets:\n");
     size_t answered = 0;
@@ -104,8 +146,12 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }, b);
     }
-    if (!StepUntil(host, [&] { return answered == bundles.size(); })) ok = false;
+    if (!StepUntil(host, [&] { return answered == bundles.size(); }, "the assets")) ok = false;
     AssetSystem::Clear();
     Engine::PlayerPrefs::Save();
+    if (errors > 0) {
+        std::fprintf(stderr, "bundle-fetch: %d error%s on the way (above): the bundle set is not whole\n", errors.load(), errors == 1 ? "" : "s");
+        ok = false;
+    }
     return ok ? 0 : 1;
 }
