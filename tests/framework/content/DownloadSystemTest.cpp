@@ -91,6 +91,10 @@ TEST_F(DownloadSystemTest, VersionsDecideWhatTheCacheServes) {
     EXPECT_EQ(Fetch(url, -1)->url(), url) << "a negative version never reads the cache";
     EXPECT_EQ(Hits("/file.txt"), 3);
     EXPECT_EQ(Engine::PlayerPrefs::GetString("Cache_" + Framework::Extension::ToMD5(url)), "-1") << "but is written to it";
+    EXPECT_FALSE(DownloadSystem::HasCached(url, -1)) << "even when -1 is the version stored";
+    DownloadSystem::Clear();
+    EXPECT_EQ(Fetch(url, -1)->url(), url);
+    EXPECT_EQ(Hits("/file.txt"), 4);
 }
 
 TEST_F(DownloadSystemTest, URLsDifferingInCaseShareOneFileAndKey) {
@@ -126,6 +130,8 @@ TEST_F(DownloadSystemTest, ClearCacheKeepsTheFinishedEntryUntilClear) {
     EXPECT_FALSE(DownloadSystem::HasCached(url));
     EXPECT_FALSE(DownloadSystem::HasCached(server.url("/image.png")));
     EXPECT_TRUE(std::filesystem::is_empty(cache));
+    for (const std::string& u : {url, server.url("/image.png")})
+        EXPECT_FALSE(Engine::PlayerPrefs::HasKey("Cache_" + Framework::Extension::ToMD5(u))) << "the version keys go with the files";
 }
 
 TEST_F(DownloadSystemTest, ACachedTextureIsReadBackThroughFileAndDecoded) {

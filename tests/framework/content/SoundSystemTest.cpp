@@ -54,10 +54,18 @@ TEST_F(SoundSystemTest, PlaysTheBundlesClipOnAPlayerTheCallerGivesBack) {
     EXPECT_TRUE(source->isPlaying()) << "looping, until the caller stops it";
     EXPECT_EQ(SoundSystem::instance()->playingCount(), 1u);
 
+    int stops = 0;
+    player->onStopEvent.Subscribe([&](SoundObject* stopped) { stops += stopped == player; });
     player->Stop(false);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(player->onStopEvent.Empty()) << "fired once, then cleared";
     EXPECT_EQ(SoundSystem::instance()->playingCount(), 0u);
     EXPECT_EQ(SoundSystem::Play("sounds/click.bundle", false), player) << "back in the pool, handed out again";
     EXPECT_EQ(player->transform()->parent(), SoundSystem::instance()->transform());
+    EXPECT_EQ(SoundSystem::instance()->playingCount(), 1u);
+    player->Stop(false);
+    EXPECT_EQ(stops, 1) << "a listener of the last hand-out hears nothing of this one";
+    EXPECT_EQ(SoundSystem::instance()->playingCount(), 0u);
 }
 
 TEST_F(SoundSystemTest, AMissingClipIsReportedAndTakesNoPlayer) {

@@ -6,6 +6,7 @@
 #include "framework/debug/DebugTools.h"
 #include "framework/debug/ProfilerUtils.h"
 #include "platform/core/Application.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/profiler/ProfileFile.h"
 #include "tests/support/AllocationCounter.h"
@@ -154,6 +155,13 @@ TEST_F(DebugFixture, StatsSamplesTheFrameRateOnlyWhileOpen) {
     EXPECT_EQ(stats->fps(), 0);
     Step();
     EXPECT_EQ(stats->fps(), 58);
+    // Game time: at twice the speed, 10 frames make the 0.34 s of the period (10 / 0.34 = 29.4).
+    Time::SetTimeScale(2.f);
+    Step(9);
+    EXPECT_EQ(stats->fps(), 58);
+    Step();
+    EXPECT_EQ(stats->fps(), 29);
+    Time::SetTimeScale(1.f);
 }
 
 TEST_F(DebugFixture, StatsLinesWithoutConnections) {

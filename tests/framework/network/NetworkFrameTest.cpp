@@ -80,7 +80,7 @@ protected:
 
 TEST_F(NetworkFrameTest, TwoFramesInOneChunkArriveInOrder) {
     Feed(Join({peer.Frame(2, body), peer.Frame(1, body)}));
-    EXPECT_THAT(ids(), ElementsAre(2, 1));
+    ASSERT_THAT(ids(), ElementsAre(2, 1));
     const auto& first = static_cast<const Pair&>(*received[0]);
     EXPECT_EQ(first.number, 42);
     EXPECT_EQ(first.text, "hi");

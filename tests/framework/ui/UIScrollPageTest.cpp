@@ -41,7 +41,11 @@ class UIScrollPageTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GameObject* ui = MakeUIRoot(host);
+        Build(1.f / 60.f);
+    }
+    // The view and its pages on a new host stepping frames of `frameTime` seconds.
+    void Build(float frameTime) {
+        GameObject* ui = MakeUIRoot(host, frameTime);
 
         GameObject* view = GameObject::CreateWith<RectTransform>("pages");
         view->transform()->SetParent(ui->transform(), false);
@@ -105,16 +109,19 @@ TEST_F(UIScrollPageTest, OneToggleEachPageFollowingThePageCount) {
 }
 
 TEST_F(UIScrollPageTest, GlidesToTheTargetByTheElasticityEachFrame) {
-    scroll->elasticity = 0.5f;
-    scroll->Page(4);                             // from outside: the view goes there too
-    EXPECT_FLOAT_EQ(scroll->targetPosition(), 1.f);
-    Step();
-    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-3f);
-    Step();
-    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.75f, 1e-3f);
-    scroll->Page(2, true);
-    Step();
-    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-3f);
+    for (const float frameTime : {1.f / 60.f, 1.f / 20.f}) {   // per frame, whatever the frame's length
+        if (frameTime != 1.f / 60.f) Build(frameTime);
+        scroll->elasticity = 0.5f;
+        scroll->Page(4);                         // from outside: the view goes there too
+        EXPECT_FLOAT_EQ(scroll->targetPosition(), 1.f);
+        Step();
+        EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-3f) << frameTime;
+        Step();
+        EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.75f, 1e-3f) << frameTime;
+        scroll->Page(2, true);
+        Step();
+        EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-3f) << frameTime;
+    }
 }
 
 TEST_F(UIScrollPageTest, DraggingPastTheStartWrapsAndLightsThePageOrderToggle) {
