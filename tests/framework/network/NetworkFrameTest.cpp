@@ -177,6 +177,30 @@ TEST_F(NetworkFrameTest, MessagesWithAnEventEntryAreBroadcast) {
     EXPECT_TRUE(Logged("Can't find out network message callback:1 (Pair)\t[0, 0, 0, 42, 0, 2, 104, 105].", Engine::LogType::Error));
 }
 
+TEST_F(NetworkFrameTest, ALongBodyWithoutAnEventEntryIsLoggedByItsFirstBytesAndLength) {
+    server->Register<NetworkMessage>(3, "Raw");
+    std::string first64 = "0";
+    for (int i = 1; i < 64; ++i) first64 += ", " + std::to_string(i);
+    const struct {
+        size_t length;
+        std::string logged;
+    } cases[] = {
+        {64, "Can't find out network message callback:3 (Raw)\t[" + first64 + "]."},
+        {65, "Can't find out network message callback:3 (Raw)\t[" + first64 + ", ...] (65 bytes)."},
+        {size_t{1} << 20, "Can't find out network message callback:3 (Raw)\t[" + first64 + ", ...] (1048576 bytes)."},
+    };
+    for (const auto& c : cases) {
+        Bytes big(c.length);
+        for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i % 64);
+        logs.clear();
+        Feed(peer.Frame(3, big));
+        ASSERT_EQ(logs.size(), 1u) << c.length;
+        EXPECT_EQ(logs[0].message, c.logged);
+        EXPECT_EQ(logs[0].type, Engine::LogType::Error);
+    }
+    EXPECT_EQ(server->receiveBytes(), 64 + 65 + (1 << 20)) << "the whole bodies arrived";
+}
+
 TEST_F(NetworkFrameTest, ReassemblyKeepsOnlyWhatIsUndecoded) {
     // 2000 frames of 20 bytes in chunks of 7: every chunk but a few ends inside a frame.
     Bytes stream;
