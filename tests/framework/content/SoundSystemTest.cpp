@@ -34,7 +34,8 @@ protected:
         ContentTest::SetUp();
         PutBundle("sounds/click.bundle", {{"sounds/click", "sounds/click.wav", "AudioClip", Wav(0.25f)}});
         PutBundle("sounds/empty.bundle", {{"sounds/other", "sounds/other.wav", "AudioClip", Wav(0.1f)}});
-        PutManifest({B{"sounds/click.bundle", {}, {}}, B{"sounds/empty.bundle", {}, {}}});
+        PutBundle("tap.bundle", {{"tap", "tap.wav", "AudioClip", Wav(0.1f)}});   // at the archive's root
+        PutManifest({B{"sounds/click.bundle", {}, {}}, B{"sounds/empty.bundle", {}, {}}, B{"tap.bundle", {}, {}}});
         Framework::AssetSystem::Init(kAssetURL, kManifest);
     }
 };
@@ -66,6 +67,16 @@ TEST_F(SoundSystemTest, PlaysTheBundlesClipOnAPlayerTheCallerGivesBack) {
     player->Stop(false);
     EXPECT_EQ(stops, 1) << "a listener of the last hand-out hears nothing of this one";
     EXPECT_EQ(SoundSystem::instance()->playingCount(), 0u);
+}
+
+TEST_F(SoundSystemTest, ClipsAndTheirPlayersAreNamedByTheAssetName) {
+    for (const auto& [bundle, name] : {std::pair{"sounds/click.bundle", "click"}, std::pair{"tap.bundle", "tap"}}) {
+        SoundObject* player = SoundSystem::Play(bundle, false);
+        ASSERT_NE(player, nullptr) << bundle;
+        EXPECT_EQ(player->audioSource()->clip->name(), name);
+        EXPECT_EQ(player->gameObject()->name(), name);
+        player->Stop(false);
+    }
 }
 
 TEST_F(SoundSystemTest, AMissingClipIsReportedAndTakesNoPlayer) {
