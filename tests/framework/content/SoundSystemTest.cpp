@@ -79,6 +79,36 @@ TEST_F(SoundSystemTest, ClipsAndTheirPlayersAreNamedByTheAssetName) {
     }
 }
 
+TEST_F(SoundSystemTest, AOneShotPlayerGoesBackByItselfWhenItsClipHasPlayed) {
+    SoundSystem* sounds = SoundSystem::instance();
+    SoundObject* click = SoundSystem::PlayOneShot("sounds/click.bundle");   // 0.25 s
+    ASSERT_NE(click, nullptr);
+    EXPECT_FALSE(click->audioSource()->loop);
+    RunFor(0.2f);
+    EXPECT_EQ(sounds->playingCount(), 1u);
+    RunFor(0.1f);
+    EXPECT_EQ(sounds->playingCount(), 0u) << "back in the pool";
+
+    click = SoundSystem::PlayOneShot("sounds/click.bundle");
+    click->Pause();                              // a paused one waits for its end
+    RunFor(1.f);
+    EXPECT_EQ(sounds->playingCount(), 1u);
+    click->UnPause();
+    RunFor(0.3f);
+    EXPECT_EQ(sounds->playingCount(), 0u);
+
+    // Stopped early, then handed to a caller of Play: that caller's player is left alone.
+    click = SoundSystem::PlayOneShot("sounds/click.bundle");
+    click->Stop(false);
+    SoundObject* music = SoundSystem::Play("sounds/click.bundle", false);
+    EXPECT_EQ(music, click);
+    RunFor(1.f);
+    EXPECT_EQ(sounds->playingCount(), 1u) << "a Play player is the caller's to stop";
+    music->Stop(false);
+    EXPECT_EQ(SoundSystem::PlayOneShot("sounds/empty.bundle"), nullptr);
+    EXPECT_EQ(sounds->playingCount(), 0u);
+}
+
 TEST_F(SoundSystemTest, AMissingClipIsReportedAndTakesNoPlayer) {
     EXPECT_EQ(SoundSystem::Play("sounds/empty.bundle", false), nullptr) << "the bundle holds no clip named empty";
     EXPECT_TRUE(Logged("Can't find out sound asset:sounds/empty.bundle.", Engine::LogType::Error));
