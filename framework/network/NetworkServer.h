@@ -45,6 +45,9 @@ public:
     static constexpr std::string_view LOG_GET = "Can't find out network message:{0}({1}).";
     static constexpr std::string_view LOG_RECEIVE = "Can't find out network message callback:{0}.";
     static constexpr std::string_view LOG_SEND_QUEUE = "{0} socket is closed: more than {1} bytes waited to be sent, and the peer took none of them.";
+    // LOG_RECEIVE shows a longer body by its first bytes and its length: a peer's frame may be
+    // megabytes long, and a line of all its bytes would be tens of megabytes.
+    static constexpr int32_t LOG_BODY_BYTES = 64;
 
     using DecodeResult = NetworkFrameDecoder::DecodeResult;
     using MessagePtr = std::shared_ptr<NetworkMessage>;
