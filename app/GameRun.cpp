@@ -8,6 +8,7 @@
 #include "app/LevelDump.h"
 #include "app/PlayWatch.h"
 #include "app/RunReport.h"
+#include "game/play/Main.h"
 #include "game/play/PlayComponents.h"
 #include "framework/core/LogSystem.h"
 #include "game/services/Config.h"
@@ -42,6 +43,7 @@ GameRun::~GameRun() {
 
 void GameRun::Start() {
     Game::RegisterPlayComponents();
+    Game::Main::developmentKeys = m_Options.dev;
     Game::MiraboAppConfig::Register();
     Random::InitState(m_Seed);
     // The game's log file (its exit line among others) goes where the configuration says; left

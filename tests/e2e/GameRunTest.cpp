@@ -217,6 +217,23 @@ TEST_F(GameRunTest, ScriptClicksTheStartButtonAndTaps) {
     EXPECT_GE(report["gameSeconds"].get<double>(), 4.0 + 2.0) << "the run waits past the script's last line";
 }
 
+// Keys A (a tap) and C (the level emptied, so the tap after it misses) are for development only.
+TEST_F(GameRunTest, TheDevelopmentKeysWorkOnlyWithDev) {
+    run.Write("keys.txt", "2.5 click interfacePanel/topBtn\n4.0 key c\n4.5 key a\n");
+    struct Case {
+        const char* option;
+        int misses;
+    } cases[] = {{"", 0}, {"--dev", 1}};
+    for (const Case& c : cases) {
+        const json report = Play("--script " + run.File("keys.txt") + " --seed 1 " + c.option);
+        ASSERT_EQ(report["levels"].size(), 1u) << c.option;
+        const json& l = report["levels"][0];
+        EXPECT_EQ(Sounds(l, "Sounds/peng"), c.misses) << c.option;
+        EXPECT_EQ(l["vibrations"].size(), static_cast<size_t>(c.misses)) << c.option;
+        EXPECT_EQ(l["perfectCount"].get<int>() + l["goodCount"].get<int>(), 0) << c.option;
+    }
+}
+
 TEST_F(GameRunTest, BadScriptsAndModesAreRefusedBeforeTheRun) {
     struct Case {
         const char* script;
