@@ -46,7 +46,7 @@ const char* CommandLine::Usage() {
            "  --report FILE         JSON report of the run\n"
            "  --dump-level FILE     JSON of every laid-out level\n"
            "  --screenshot FILE     PNG of the last frame\n"
-           "  --dev                 development keys: A taps, C empties the level\n"
+           "  --dev                 development: key A taps, key C empties the level; every log line on stderr\n"
            "  --demo                the engine's demo scene instead of the game\n"
            "  --showcase            the framework showcase: walk, panels, bundles, effects, overlay\n"
            "  --asset-url URL       --showcase: where its bundles are served (default: the built folder)\n"

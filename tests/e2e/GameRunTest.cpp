@@ -234,6 +234,17 @@ TEST_F(GameRunTest, TheDevelopmentKeysWorkOnlyWithDev) {
     }
 }
 
+// The ad SDK's callback lines (an interstitial shows between the levels) and the stand-ins' notes
+// are for developers: a player's terminal shows none of them, --dev shows them all.
+TEST_F(GameRunTest, OnlyADevelopmentRunPrintsTheDevelopersLogLines) {
+    for (const bool dev : {false, true}) {
+        Play(std::string("--autoplay=perfect --levels 2 --seed 5") + (dev ? " --dev" : ""));
+        for (const char* line : {"[Log] ", "sssssssssssssssssssssssssssssssssShow", "Developer Develop callback SDK initSuccess"})
+            EXPECT_EQ(run.output.find(line) != std::string::npos, dev) << line << (dev ? " missing with --dev" : " printed") << "\n"
+                                                                      << run.output;
+    }
+}
+
 TEST_F(GameRunTest, BadScriptsAndModesAreRefusedBeforeTheRun) {
     struct Case {
         const char* script;
