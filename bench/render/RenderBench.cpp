@@ -2,7 +2,8 @@
 // the same scene drawn one renderer at a time, with every malloc of a frame counted (the GL
 // driver's among them); the game played offscreen at level 45 on four software-GL threads against
 // the same play headless; and the start of bridgeherd, cold and with its caches warm, against SDL +
-// GL alone. Every run of the program has a data folder of its own.
+// GL alone; and the slowest frame of level 1 with the driver's shader cache empty against the same
+// with it warm. Every run of the program has a data folder of its own.
 #include "bench/render/MallocCount.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/HeapCount.h"
@@ -195,6 +196,38 @@ void Play(benchmark::State& state, const char* host, const char* environment) {
     }
 }
 
+// Level 1 played offscreen from the start, its slowest frame as the iteration time: with the
+// driver's shader cache empty (every variant built on this machine for the first time), against
+// the same run with the cache an earlier run left.
+bool Level1(benchmark::State& state, const TempFolder& folder) {
+    const std::string report = folder.path() + "/report.json";
+    const std::string out = Run(folder.Command("", "--offscreen --autoplay=perfect --levels 1 --seed 1 --report " + report));
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+    if (out.rfind("failed", 0) == 0 || r.is_discarded() || r["levels"].empty()) {
+        state.SkipWithError("bridgeherd failed");
+        return false;
+    }
+    state.SetIterationTime(r["levels"][0]["frameMs"]["max"].get<double>() / 1e3);
+    state.counters["level_p99_ms"] = r["levels"][0]["frameMs"]["p99"].get<double>();
+    state.counters["run_max_ms"] = r["frameMs"]["max"].get<double>();   // the loading screen's frames too
+    return true;
+}
+
+void BM_Level1ColdShaderCache(benchmark::State& state) {
+    for (auto _ : state) {
+        const TempFolder folder;
+        if (!Level1(state, folder)) return;
+    }
+}
+
+void BM_Level1WarmShaderCache(benchmark::State& state) {
+    const TempFolder folder;
+    if (!Level1(state, folder)) return;
+    for (auto _ : state)
+        if (!Level1(state, folder)) return;
+}
+
 void BM_PlayOffscreen(benchmark::State& state) { Play(state, "--offscreen", "LP_NUM_THREADS=4"); }
 void BM_PlayHeadless(benchmark::State& state) { Play(state, "--headless", ""); }
 
@@ -206,5 +239,7 @@ BENCHMARK(BM_ColdStart)->Name("ColdStartOffscreen")->Unit(benchmark::kMillisecon
 BENCHMARK(BM_StartBaseline)->Name("ColdStartOffscreen/baseline")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(BM_WarmStart)->Name("WarmStartOffscreen")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(BM_StartBaseline)->Name("WarmStartOffscreen/baseline")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_Level1ColdShaderCache)->Name("Level1FrameMaxColdShaderCache")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Level1WarmShaderCache)->Name("Level1FrameMaxColdShaderCache/baseline")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PlayOffscreen)->Name("Play45Offscreen4Threads")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PlayHeadless)->Name("Play45Offscreen4Threads/baseline")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
