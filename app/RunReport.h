@@ -15,8 +15,9 @@
 // "frameCpuMs" times the simulation of each frame, "frameMs" whole frames (drawing, presenting and
 // pacing included, from one frame's start to the next one's); a level's "frameMs" times its own whole
 // frames, so a hitch shows where it happens. "allocations" counts the main thread's heap allocations
-// per frame (the span "frameCpuMs" measures, drawing included) over the frames of play: from the
-// frame after the first level's layout on. Medians and p99s come from histograms (to within 0.4 %).
+// per frame (malloc, calloc, realloc and operator new alike, so the C libraries' and the GL
+// driver's too: platform/core/HeapCount.h; the span "frameCpuMs" measures, drawing included) over
+// the frames of play: from the frame after the first level's layout on. Medians and p99s come from histograms (to within 0.4 %).
 //
 // A write costs the same however long the run: a level is turned into text once, when it closes.
 #pragma once

@@ -1,10 +1,9 @@
 // Frame time of 300 lit meshes of 10 kinds and a UI label at 540 × 960 offscreen, batched against
 // the same scene drawn one renderer at a time, with every malloc of a frame counted (the GL
-// driver's among them); the game played offscreen at level 45 on four software-GL threads against
+// driver's among them, platform/core/HeapCount.h); the game played offscreen at level 45 on four software-GL threads against
 // the same play headless; and the start of bridgeherd, cold and with its caches warm, against SDL +
 // GL alone; and the slowest frame of level 1 with the driver's shader cache empty against the same
 // with it warm. Every run of the program has a data folder of its own.
-#include "bench/render/MallocCount.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/HeapCount.h"
 #include "platform/core/Log.h"
@@ -72,19 +71,17 @@ void Frames(benchmark::State& state, bool batching) {
     Graphics::SetBatching(batching);
     host.Step(5);   // uploads and shader variants out of the way
     glFinish();
-    uint64_t mallocs = 0, news = 0, streamed = 0, uploaded = 0;
+    uint64_t mallocs = 0, streamed = 0, uploaded = 0;
     for (auto _ : state) {
-        const uint64_t mallocsBefore = Bench::Mallocs(), newsBefore = HeapCount::total();
+        const uint64_t mallocsBefore = HeapCount::total();
         host.Step();
         glFinish();   // the frame's GL work, not just its submission
-        mallocs += Bench::Mallocs() - mallocsBefore;
-        news += HeapCount::total() - newsBefore;
+        mallocs += HeapCount::total() - mallocsBefore;
         streamed += static_cast<uint64_t>(Graphics::stats().streamedBytes);
         uploaded += static_cast<uint64_t>(Graphics::stats().uploadedBytes);
     }
     const auto perFrame = [&](uint64_t n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
-    state.counters["mallocs_per_frame"] = perFrame(mallocs);                 // every thread
-    state.counters["driver_mallocs_per_frame"] = perFrame(mallocs - news);   // not through operator new
+    state.counters["mallocs_per_frame"] = perFrame(mallocs);   // every thread's, the GL driver's among them
     // Per-frame buffer data: what the frame wrote (all of it was sent when buffers were specified
     // anew each frame) and what differed from what the GPU held, the part now sent.
     state.counters["streamed_bytes_per_frame"] = perFrame(streamed);
