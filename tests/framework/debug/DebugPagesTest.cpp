@@ -246,7 +246,9 @@ TEST_F(DebugFixture, StatsLinesWithoutConnections) {
     EXPECT_EQ(lines[10], "P_PATH:\t" + Application::persistentDataPath());
     EXPECT_EQ(lines[9], "S_PATH:\t" + Application::streamingAssetsPath());
     EXPECT_TRUE(Shown(lines[3]));                // drawn as text areas
-    Step(3);
+    // Through a refresh of the lines (every 1/3 s): the GUI's draw buffers (malloc'd, counted) have
+    // grown to their longest text by then.
+    Step(40);
     AllocationCounter counter;
     Step(10);
     EXPECT_EQ(counter.count(), 0u);
