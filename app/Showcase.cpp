@@ -1,5 +1,6 @@
 #include "app/Showcase.h"
 
+#include "app/AssetFolder.h"
 #include "app/DebugOverlay.h"
 #include "app/InputScript.h"
 #include "framework/content/AssetSystem.h"
@@ -255,7 +256,10 @@ GameObject* Piece(PrimitiveType type, const char* name, Color color, Vector3 pos
 
 }  // namespace
 
-std::string DefaultShowcaseAssetUrl() { return std::string("file://") + BH_SHOWCASE_BUNDLES; }
+std::string DefaultShowcaseAssetUrl() {
+    const std::string installed = InstalledFolder(ProgramPath(), "showcase-bundles/Linux");
+    return "file://" + (installed.empty() ? std::string(BH_SHOWCASE_BUNDLES) : installed);
+}
 
 void BuildShowcase(const ShowcaseOptions& options) {
     Game::RegisterPlayComponents();      // PlayerController, testRotate, Test, and the screens' rounded images

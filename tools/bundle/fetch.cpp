@@ -4,7 +4,6 @@
 // dependencies and loads every asset asynchronously, printing what each step did.
 #include "framework/content/AssetSystem.h"
 #include "framework/content/DownloadSystem.h"
-#include "game/screens/ScreenComponents.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeName.h"
@@ -69,7 +68,6 @@ int main(int argc, char** argv) {
     Engine::Application::SetPersistentDataPath(cache);   // the cache's version keys live beside it
     Engine::PlayerPrefs::Reload();
     Engine::HeadlessHost host;
-    Game::RegisterScreenComponents();   // the example set's UI panel uses the game's shapes
     DownloadSystem::Init(cache + "/Cache");
 
     std::printf("manifest:\n");

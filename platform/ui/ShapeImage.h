@@ -5,9 +5,9 @@
 
 #include "platform/core/Component.h"
 
-namespace Game {
+namespace Engine {
 
-class ShapeImage : public Engine::Component {
+class ShapeImage : public Component {
 public:
     enum class Shape { RoundedRectangle, Circle };
 
@@ -18,4 +18,4 @@ protected:
     void Awake() override;
 };
 
-}  // namespace Game
+}  // namespace Engine
