@@ -14,8 +14,7 @@
 #   share/bridgeherd/                                 the program's assets and example bundles,
 #                                                     examples/, and lsan.supp
 #
-# The same BridgeHerd:: names are aliases inside the tree, so a project written against the
-# package builds as a subfolder of this one too. Desktop builds only: the web build is deployed as
+# The libraries' BridgeHerd:: names are aliases inside the tree too. Desktop builds only: the web build is deployed as
 # files, not installed.
 if(EMSCRIPTEN)
   return()
@@ -90,10 +89,10 @@ install(DIRECTORY "${CMAKE_SOURCE_DIR}/examples/" DESTINATION "${bh_share_dir}/e
 # --- The package -----------------------------------------------------------------------------
 install(EXPORT BridgeHerdTargets NAMESPACE BridgeHerd:: DESTINATION "${bh_package_dir}")
 configure_package_config_file("${CMAKE_SOURCE_DIR}/cmake/package/BridgeHerdConfig.cmake.in"
-                              "${CMAKE_BINARY_DIR}/package/BridgeHerdConfig.cmake"
+                              "${CMAKE_BINARY_DIR}/package-config/BridgeHerdConfig.cmake"
                               INSTALL_DESTINATION "${bh_package_dir}" PATH_VARS bh_include_dir bh_share_dir)
-write_basic_package_version_file("${CMAKE_BINARY_DIR}/package/BridgeHerdConfigVersion.cmake"
+write_basic_package_version_file("${CMAKE_BINARY_DIR}/package-config/BridgeHerdConfigVersion.cmake"
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES "${CMAKE_BINARY_DIR}/package/BridgeHerdConfig.cmake" "${CMAKE_BINARY_DIR}/package/BridgeHerdConfigVersion.cmake"
+install(FILES "${CMAKE_BINARY_DIR}/package-config/BridgeHerdConfig.cmake" "${CMAKE_BINARY_DIR}/package-config/BridgeHerdConfigVersion.cmake"
               "${CMAKE_SOURCE_DIR}/cmake/BridgeHerdDependencies.cmake"
         DESTINATION "${bh_package_dir}")
