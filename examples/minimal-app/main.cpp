@@ -7,7 +7,7 @@
 //     HOST:PORT  a message server (netserver --rule 1 echoes the greeting back)
 // Headless (the default), it stops once the list is shown and the answer has come (or after a
 // minute, failing); with --window it runs until the window closes.
-#include "framework/content/AssetSystem.h"
+#include "framework/content/BundleSetFetch.h"
 #include "framework/content/DataObject.h"
 #include "framework/content/DataSystem.h"
 #include "framework/content/DownloadSystem.h"
@@ -94,25 +94,11 @@ struct App {
         if (panel) panel->Show(list + "\n\nserver: " + (answer.empty() ? "(no answer yet)" : answer));
     }
 
-    // Manifest first, then every bundle it names, each into the cache; then the bundles open.
+    // The bundle set into the cache (the manifest bundle, then every bundle it names), then opened.
     Engine::Coroutine Fetch(std::string url) {
-        auto pending = std::make_shared<int>(1);
-        auto failed = std::make_shared<bool>(false);
-        const auto done = [pending, failed](const std::shared_ptr<Engine::WebRequest>& r) {
-            --*pending;
-            if (!r->error().empty()) *failed = true;
-        };
-        DownloadSystem::Download(url + "/" + kManifest, done, kVersion);
-        co_await Engine::WaitUntil([pending] { return *pending == 0; });
-        AssetSystem::Init(url, kManifest);
-        if (*failed || !AssetSystem::manifest()) co_return Engine::Debug::LogError("minimal-app: no bundle set at " + url);
-        for (const std::string& bundle : AssetSystem::manifest()->GetAllAssetBundles()) {
-            ++*pending;
-            DownloadSystem::Download(url + "/" + bundle, done, kVersion);
-        }
-        co_await Engine::WaitUntil([pending] { return *pending == 0; });
-        if (*failed) co_return Engine::Debug::LogError("minimal-app: a bundle of " + url + " did not download");
-        Show();
+        auto fetch = BundleSetFetch::Start(url, kManifest, kVersion);
+        co_await *fetch;
+        if (fetch->error().empty()) Show();   // else the fetch has logged what went wrong
     }
 
     void Show() {
