@@ -1,4 +1,5 @@
 #include "framework/network/NetworkServer.h"
+#include "framework/network/NetworkModule.h"
 #include "framework/core/Core.h"
 #include "framework/core/EventSystem.h"
 #include "framework/core/Extension.h"
@@ -90,6 +91,7 @@ void NetworkServer::Post(std::function<void(NetworkServer&)> step) {
 }
 
 void NetworkServer::Connect(const std::string& host, int32_t port, bool isV6) {
+    WarnWithoutModule();
     Core::instance();   // the dispatcher that completions hand their results to
     if (isConnected()) Disconnect(true);
     else if (m_Connection) m_Connection->Close();   // an attempt still in flight is abandoned
@@ -278,6 +280,15 @@ void NetworkServer::Receive(const MessagePtr& message) {
     onReceive.Invoke(message);
     if (EventSystem::HasEvent(message->id())) EventSystem::Broadcast(message->id(), std::any(message));
     else Engine::Debug::LogError(Engine::Format(LOG_RECEIVE, LoggedText(*message, LOG_BODY_BYTES)));
+}
+
+// A connection works without the network module, but nothing then checks each frame for a link
+// that dropped, and nothing closes it at shutdown: said once, at the first Connect.
+void NetworkServer::WarnWithoutModule() const {
+    if (!FirstUseWithoutNetworkModule()) return;
+    Engine::Debug::LogWarning("NetworkServer \"" + m_Name +
+                              "\" connects without the network module: no per-frame check notices a dropped connection and none "
+                              "is closed at shutdown. Hand Framework::NetworkModule() to the host's Options::modules.");
 }
 
 // --- Ping ----------------------------------------------------------------------------------
