@@ -65,10 +65,12 @@ const char* CommandLine::Usage() {
            "  --report FILE         JSON report of the run\n"
            "  --dump-level FILE     JSON of every laid-out level\n"
            "  --screenshot FILE     PNG of the last frame\n"
+           "  --dev                 development: key A taps, key C empties the level; every log line on stderr\n"
            "  --demo                the engine's demo scene instead of the game\n"
            "  --showcase            the framework showcase: walk, panels, bundles, effects, overlay\n"
            "  --asset-url URL       --showcase: where its bundles are served (default: the built folder)\n"
            "  --server HOST:PORT    --showcase: connect to a message server (tools/netserver); [::1]:PORT for IPv6\n"
+           "  --components          JSON of every component templates can name: its fields, their types, enum values\n"
            "  --help                this text\n";
 }
 
@@ -97,6 +99,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         else if (arg == "--fullscreen") c.fullscreen = flag();
         else if (arg == "--help" || arg == "-h") c.help = flag();
         else if (arg == "--demo") c.demo = flag();
+        else if (arg == "--dev") c.dev = flag();
+        else if (arg == "--components") c.components = flag();
         else if (arg == "--showcase") c.showcase = flag();
         else if (arg == "--asset-url") c.assetUrl = value();
         else if (arg == "--server") c.server = ServerAddress::Parse(value());

@@ -23,6 +23,8 @@ struct CommandLine {
     bool offscreen = false;
     bool fullscreen = false;
     bool help = false;
+    bool dev = false;                       // development: keys A and C, every log line on stderr
+    bool components = false;                // print the component reference (JSON) and stop
     bool demo = false;                      // the engine's demo scene instead of the game
     bool showcase = false;                  // the framework showcase instead of the game
     std::string assetUrl;                   // --showcase: where the example bundles are served ("" : the built folder)

@@ -6,6 +6,8 @@
 #include "app/OutputFile.h"
 #include "app/Showcase.h"
 #include "framework/network/NetworkModule.h"
+#include "game/play/PlayComponents.h"
+#include "platform/assets/ComponentReference.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -55,6 +57,17 @@ void BuildScene(const App::CommandLine& options) {
     else App::BuildDemoScene();
 }
 
+// --components: every component the program's templates can name, with the engine's, the
+// framework's and the game's modules installed as for a run.
+int PrintComponents() {
+    Engine::HeadlessHost::Options hostOptions;
+    hostOptions.modules = ProgramModules();
+    Engine::HeadlessHost host(hostOptions);
+    Game::RegisterPlayComponents();
+    std::fputs(Engine::ComponentReferenceJson().c_str(), stdout);
+    return 0;
+}
+
 // Who the program is: its window title and ad card name, and the identifier its persistent folder,
 // package name and store links carry.
 const Engine::Application::Identity kIdentity{"Bridge Herd", "com.mirabo.bridgeherd"};
@@ -73,6 +86,7 @@ int main(int argc, char** argv) {
         std::fputs(App::CommandLine::Usage(), stdout);
         return 0;
     }
+    if (options.components) return PrintComponents();
     if (options.headless && !options.screenshot.empty())
         return Fail("--screenshot needs rendering: use it with --offscreen or a window, not --headless");
     for (const auto& [option, path] : {std::pair{"--report", &options.report}, std::pair{"--dump-level", &options.dumpLevel},

@@ -5,10 +5,10 @@
 #include "platform/core/File.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/PlayerPrefs.h"
 
-#include <cctype>
 #include <charconv>
 #include <system_error>
 
@@ -19,11 +19,6 @@ using Engine::WebRequest;
 
 namespace {
 constexpr int kTimeoutSeconds = 3600;
-
-std::string LowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::optional<int64_t> ParseVersion(const std::string& text) {
     int64_t v = 0;
@@ -55,7 +50,7 @@ void DownloadSystem::Init(std::string path) { cachePath = std::move(path); }
 // --- Cache -----------------------------------------------------------------------------------
 
 bool DownloadSystem::HasCached(const std::string& url, std::string& key, fs::path& fileInfo, int64_t version) {
-    const std::string h = Extension::ToMD5(LowerCase(url));
+    const std::string h = Extension::ToMD5(Engine::Utf::ToLower(url));
     key = Engine::Format(FORMAT_PREFS, h);
     fileInfo = fs::path(Engine::Format(FORMAT_PATH, cachePath, h));
     if (version < 0 || !Engine::PlayerPrefs::HasKey(key)) return false;

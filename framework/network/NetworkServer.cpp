@@ -1,6 +1,8 @@
 #include "framework/network/NetworkServer.h"
+#include "framework/network/NetworkModule.h"
 #include "framework/core/Core.h"
 #include "framework/core/EventSystem.h"
+#include "framework/core/Extension.h"
 #include "framework/core/Timer.h"
 #include "platform/core/Coroutine.h"
 #include "platform/core/Format.h"
@@ -89,6 +91,7 @@ void NetworkServer::Post(std::function<void(NetworkServer&)> step) {
 }
 
 void NetworkServer::Connect(const std::string& host, int32_t port, bool isV6) {
+    WarnWithoutModule();
     Core::instance();   // the dispatcher that completions hand their results to
     if (isConnected()) Disconnect(true);
     else if (m_Connection) m_Connection->Close();   // an attempt still in flight is abandoned
@@ -258,12 +261,34 @@ void NetworkServer::OnDecodeMessage(std::span<const uint8_t> chunk) {
     }
 }
 
+namespace {
+// The message's text form, with a body over `most` bytes shown by its first ones and its length:
+// "7 (Login)\t[0, 1, ..., 63, ...] (70000 bytes)".
+std::string LoggedText(const NetworkMessage& message, int32_t most) {
+    const std::span<const uint8_t> body = message.buffer().view();
+    if (static_cast<int64_t>(body.size()) <= most) return message.ToString();
+    std::string bytes = Extension::ToString(body.first(static_cast<size_t>(most)));
+    bytes.insert(bytes.size() - 1, ", ...");
+    Engine::AppendFormat(bytes, " ({0} bytes)", body.size());
+    return Engine::Format(NetworkMessage::FORMAT_NAME, message.id(), message.name().value_or("Null"), bytes);
+}
+}  // namespace
+
 void NetworkServer::Receive(const MessagePtr& message) {
     if (!message) return;
     m_ReceiveBytes += message->buffer().length();
     onReceive.Invoke(message);
     if (EventSystem::HasEvent(message->id())) EventSystem::Broadcast(message->id(), std::any(message));
-    else Engine::Debug::LogError(Engine::Format(LOG_RECEIVE, message->ToString()));
+    else Engine::Debug::LogError(Engine::Format(LOG_RECEIVE, LoggedText(*message, LOG_BODY_BYTES)));
+}
+
+// A connection works without the network module, but nothing then checks each frame for a link
+// that dropped, and nothing closes it at shutdown: said once, at the first Connect.
+void NetworkServer::WarnWithoutModule() const {
+    if (!FirstUseWithoutNetworkModule()) return;
+    Engine::Debug::LogWarning("NetworkServer \"" + m_Name +
+                              "\" connects without the network module: no per-frame check notices a dropped connection and none "
+                              "is closed at shutdown. Hand Framework::NetworkModule() to the host's Options::modules.");
 }
 
 // --- Ping ----------------------------------------------------------------------------------

@@ -52,6 +52,7 @@ struct GraphicsState {
     std::unique_ptr<RenderBackend> backend = std::make_unique<NullBackend>();
     bool batching = true;
     bool inFrame = false;
+    bool warmUpAsked = false;              // WarmUp was called this frame
     bool warnedUIOutsideFrame = false;
     int framesRendered = 0;
     RenderFrame frame;
@@ -220,7 +221,8 @@ void RenderScene() {
         view.firstWater = static_cast<uint32_t>(f.water.size());
         for (WaterPlane* w : WaterPlane::active()) {
             if (!w->enabled() || !(camera->cullingMask & (1 << (w->gameObject()->layer() & 31)))) continue;
-            f.water.push_back({w, w->mesh(), w->transform()->localToWorldMatrix()});
+            f.water.push_back({w->mesh(), w->transform()->localToWorldMatrix(), Vector3(w->waveHeight, w->waveLength, w->waveSpeed),
+                               w->deepColor, w->shallowColor, w->highlightColor});
         }
         view.waterCount = static_cast<uint32_t>(f.water.size()) - view.firstWater;
         f.cameras.push_back(view);
@@ -235,6 +237,8 @@ void RenderScene() {
 void FinishFrame() {
     GraphicsState& s = S();
     if (!s.inFrame) return;
+    if (s.warmUpAsked) s.backend->WarmUpStep();
+    s.warmUpAsked = false;
     s.backend->EndFrame();
     s.inFrame = false;
     ++s.framesRendered;
@@ -279,6 +283,13 @@ void Graphics::DrawUI(const UIDrawList& list) {
         return;
     }
     s.backend->DrawUI(list);
+}
+
+bool Graphics::WarmUp() {
+    GraphicsState& s = S();
+    if (s.backend->warmedUp()) return true;
+    s.warmUpAsked = true;
+    return false;
 }
 
 bool Graphics::batching() { return S().batching; }

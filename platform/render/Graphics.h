@@ -30,6 +30,12 @@ public:
                          Color tint = Color::White(), int subMesh = 0);
     static void DrawUI(const UIDrawList& list);                    // during the Render stage, after 3D
 
+    // --- Warm-up ---------------------------------------------------------------------------
+    // Asks the back end to draw the next part of its warm-up at the end of this frame's render
+    // stage (a loading screen calls it each frame); true once every drawing state has been drawn,
+    // so no shader variant is left for the driver to build in play. Always true headless.
+    static bool WarmUp();
+
     // --- Settings --------------------------------------------------------------------------
     static bool batching();                                        // on by default
     static void SetBatching(bool enabled);                         // off: one draw per renderer

@@ -73,5 +73,13 @@ TEST(GameScreenshot, TheLoadingScreenShowsTheLogoAndAFillingBar) {
     stbi_image_free(rgba);
 }
 
+TEST(GameOffscreen, TheLoadingScreenWarmsUpEveryDrawStateTheFirstLevelUses) {
+    // Each draw state first drawn after the warm-up is named in a warning: play would wait for the
+    // driver to build its shader variant.
+    ProgramRun run;
+    ASSERT_EQ(run.Run("--offscreen --autoplay=perfect --levels 1 --seed 1"), 0) << run.output;
+    EXPECT_EQ(run.output.find("warm-up did not prepare"), std::string::npos) << run.output;
+}
+
 }  // namespace
 }  // namespace Testing

@@ -22,7 +22,7 @@ TEST(ShowcaseRun, DownloadsTheBuiltBundlesAndOpensThem) {
 TEST(ShowcaseRun, AnAssetUrlWithoutBundlesIsReportedAndTheSceneRunsOn) {
     ProgramRun run;
     ASSERT_EQ(run.Run("--showcase --headless --frames 60 --asset-url file:///nonexistent/bundles"), 0) << run.output;
-    EXPECT_NE(run.output.find("showcase: can't download file:///nonexistent/bundles/Linux"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("BundleSetFetch: file:///nonexistent/bundles/Linux could not be downloaded"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("ran 60 frames headless"), std::string::npos) << run.output;
 }
 

@@ -1,17 +1,17 @@
 // bundle-fetch [--timeout SECONDS] ASSET_URL MANIFEST CACHE_FOLDER [VERSION]: what an application
-// does with a bundle set on a web server. Downloads the manifest bundle and every bundle it lists
-// into the cache (a second run with the same version reads the cached copies), opens them with
-// their dependencies and loads every asset asynchronously, printing what each step did. It waits
-// in real time, at most SECONDS in all (default 120), and exits 1 when anything failed on the way:
-// a download, a bundle that does not open, an asset that does not load (every error line counts).
+// does with a bundle set on a web server. Fetches the set into the cache (Framework::BundleSetFetch:
+// the manifest bundle, then every bundle it lists; a second run with the same version reads the
+// cached copies), then loads every asset of every bundle asynchronously, printing what each step
+// did. It waits in real time, at most SECONDS in all (default 120), and exits 1 when anything failed
+// on the way: a download, a bundle that does not open, an asset that does not load (every error
+// line counts).
 #include "framework/content/AssetSystem.h"
+#include "framework/content/BundleSetFetch.h"
 #include "framework/content/DownloadSystem.h"
-#include "game/screens/ScreenComponents.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeName.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/net/WebRequest.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "tools/Arguments.h"
 
@@ -52,22 +52,6 @@ bool StepUntil(Engine::HeadlessHost& host, const std::function<bool()>& done, co
     return true;
 }
 
-// Downloads each URL; false if one failed.
-bool DownloadAll(Engine::HeadlessHost& host, const std::vector<std::string>& urls, int64_t version, const char* what) {
-    size_t finished = 0;
-    bool ok = true;
-    for (const std::string& url : urls) {
-        const bool cached = DownloadSystem::HasCached(url, version);
-        DownloadSystem::Download(url, [&, url, cached](const std::shared_ptr<Engine::WebRequest>& r) {
-            ++finished;
-            if (!r->error().empty()) ok = false;
-            std::printf("  %-60s %s, %zu bytes%s%s\n", url.c_str(), cached ? "from the cache" : "downloaded", r->bytes().size(),
-                        r->error().empty() ? "" : ", error: ", r->error().c_str());
-        }, version);
-    }
-    return StepUntil(host, [&] { return finished == urls.size(); }, what) && ok;
-}
-
 // "boom (template)", "click (AudioClip)".
 std::string Describe(const std::shared_ptr<Engine::Object>& asset) {
     if (Engine::GameObject* root = Engine::TemplateRoot(asset)) return root->name() + " (template)";
@@ -95,7 +79,8 @@ int main(int argc, char** argv) {
             }
         }
         if (positional.size() < 3 || positional.size() > 4) throw std::invalid_argument("expected ASSET_URL MANIFEST CACHE_FOLDER [VERSION]");
-        if (positional.size() == 4) version = Tools::WholeNumber<int64_t>("VERSION", positional[3], std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+        if (positional.size() == 4)
+            version = Tools::WholeNumber<int64_t>("VERSION", positional[3], std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bundle-fetch: %s\n%s", e.what(), kUsage);
         return 2;
@@ -111,21 +96,13 @@ int main(int argc, char** argv) {
     Engine::Application::SetPersistentDataPath(cache);   // the cache's version keys live beside it
     Engine::PlayerPrefs::Reload();
     Engine::HeadlessHost host;
-    Game::RegisterScreenComponents();   // the example set's UI panel uses the game's shapes
     DownloadSystem::Init(cache + "/Cache");
 
-    std::printf("manifest:\n");
-    if (!DownloadAll(host, {url + "/" + manifest}, version, "the manifest")) return 1;
-    AssetSystem::Init(url, manifest);
-    if (!AssetSystem::manifest()) {
-        std::fprintf(stderr, "bundle-fetch: %s/%s holds no manifest\n", url.c_str(), manifest.c_str());
-        return 1;
-    }
-    const std::vector<std::string> bundles = AssetSystem::manifest()->GetAllAssetBundles();
-    std::vector<std::string> urls;
-    for (const std::string& b : bundles) urls.push_back(url + "/" + b);
-    std::printf("bundles:\n");
-    if (!DownloadAll(host, urls, version, "the bundles")) return 1;
+    const auto fetch = Framework::BundleSetFetch::Start(url, manifest, version);
+    if (!StepUntil(host, [&] { return fetch->isDone(); }, "the bundle set") || !fetch->error().empty()) return 1;   // the fetch logged why
+    std::printf("%s/%s and %zu bundles: %d downloaded, %d from the cache\n", url.c_str(), manifest.c_str(), fetch->bundles().size(),
+                fetch->downloaded(), fetch->cached());
+    const std::vector<std::string>& bundles = fetch->bundles();
 
     std::printf("assets:\n");
     size_t answered = 0;

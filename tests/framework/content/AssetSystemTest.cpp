@@ -55,7 +55,11 @@ TEST_F(AssetSystemTest, DependenciesOpenFirstAndAnOpenOneIsSkipped) {
     EXPECT_EQ(AssetSystem::Get("c.bundle"), c);
     EXPECT_EQ(Errors(), 0) << "c was not opened a second time";
 
+    Engine::Ref<Engine::GameObject> loaded = Engine::TemplateRoot(AssetSystem::Load("a.bundle"));
+    ASSERT_TRUE(loaded);
     AssetSystem::Clear();
+    EXPECT_FALSE(loaded) << "Clear unloads the bundles with their assets";
+    EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
     ASSERT_NE(AssetSystem::Get("a.bundle"), nullptr);
     EXPECT_THAT(OpenedNames(), testing::ElementsAre("c.bundle", "b.bundle", "a.bundle")) << "the synchronous path, in the same order";
 }

@@ -85,6 +85,10 @@ TEST_F(DownloadSystemTest, VersionsDecideWhatTheCacheServes) {
     EXPECT_EQ(Fetch(url, -1)->url(), url) << "a negative version never reads the cache";
     EXPECT_EQ(Hits("/file.txt"), 3);
     EXPECT_EQ(Engine::PlayerPrefs::GetString("Cache_" + Framework::Extension::ToMD5(url)), "-1") << "but is written to it";
+    EXPECT_FALSE(DownloadSystem::HasCached(url, -1)) << "even when -1 is the version stored";
+    DownloadSystem::Clear();
+    EXPECT_EQ(Fetch(url, -1)->url(), url);
+    EXPECT_EQ(Hits("/file.txt"), 4);
 }
 
 TEST_F(DownloadSystemTest, URLsDifferingInCaseShareOneFileAndKey) {
@@ -101,6 +105,17 @@ TEST_F(DownloadSystemTest, URLsDifferingInCaseShareOneFileAndKey) {
     EXPECT_EQ(file1, std::filesystem::path(cache) / Framework::Extension::ToMD5(url));
     Fetch(url, 1);
     EXPECT_TRUE(DownloadSystem::HasCached(upper, 1));
+
+    // Beyond ASCII too: the digest is of the lower-cased UTF-8.
+    const std::string lower = "http://example.com/\xC3\xA9t\xC3\xA9/\xCF\x83.txt";      // été/σ.txt
+    for (const std::string& other : {std::string("http://EXAMPLE.com/\xC3\x89T\xC3\x89/\xCE\xA3.txt"),   // ÉTÉ/Σ.txt
+                                     std::string("http://example.com/\xC3\x89t\xC3\xA9/\xCF\x83.TXT")}) {
+        DownloadSystem::HasCached(other, key1, file1);
+        DownloadSystem::HasCached(lower, key2, file2);
+        EXPECT_EQ(key1, key2) << other;
+        EXPECT_EQ(file1, file2) << other;
+        EXPECT_EQ(key2, "Cache_" + Framework::Extension::ToMD5(lower));
+    }
 }
 
 TEST_F(DownloadSystemTest, ClearCacheKeepsTheFinishedEntryUntilClear) {
@@ -120,6 +135,8 @@ TEST_F(DownloadSystemTest, ClearCacheKeepsTheFinishedEntryUntilClear) {
     EXPECT_FALSE(DownloadSystem::HasCached(url));
     EXPECT_FALSE(DownloadSystem::HasCached(server.url("/image.png")));
     EXPECT_TRUE(std::filesystem::is_empty(cache));
+    for (const std::string& u : {url, server.url("/image.png")})
+        EXPECT_FALSE(Engine::PlayerPrefs::HasKey("Cache_" + Framework::Extension::ToMD5(u))) << "the version keys go with the files";
 }
 
 TEST_F(DownloadSystemTest, ACachedTextureIsReadBackThroughFileAndDecodedOrLeavesTheCache) {

@@ -71,7 +71,7 @@ TEST(BundlePrograms, FetchWaitsInRealTimeAndGivesUpSayingSo) {
                                     (folder.root() / "cache").string());
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "it waited the second it was given";
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("bundle-fetch: gave up after 1 s waiting for the manifest (--timeout)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("bundle-fetch: gave up after 1 s waiting for the bundle set (--timeout)"), std::string::npos) << run.output;
     ::close(listener);
 }
 
@@ -80,8 +80,8 @@ TEST(BundlePrograms, ValuesOutOfRangeAreRefusedWithTheirOption) {
         std::string command;
         const char* says;
     } cases[] = {
-        {std::string(BH_BUNDLE_SERVE) + " . 70000", "bundle-serve: PORT: expected a whole number from 1 to 65535, got \"70000\""},
-        {std::string(BH_BUNDLE_SERVE) + " . http", "bundle-serve: PORT: expected a whole number from 1 to 65535, got \"http\""},
+        {std::string(BH_BUNDLE_SERVE) + " . 70000", "bundle-serve: PORT: expected a whole number from 0 to 65535, got \"70000\""},
+        {std::string(BH_BUNDLE_SERVE) + " . http", "bundle-serve: PORT: expected a whole number from 0 to 65535, got \"http\""},
         {std::string(BH_BUNDLE_FETCH) + " --timeout nan http://127.0.0.1:9/Linux Linux /tmp/x", "--timeout: expected seconds from 1 to 86400, got \"nan\""},
         {std::string(BH_BUNDLE_FETCH) + " http://127.0.0.1:9/Linux Linux /tmp/x 1x", "VERSION: expected a whole number"},
     };

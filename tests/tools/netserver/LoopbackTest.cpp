@@ -368,4 +368,33 @@ TEST(NetworkModuleTest, ClosesEveryConnectionSilentlyWhenTheEngineShutsDown) {
     Engine::Debug::SetConsoleEnabled(true);
 }
 
+// Without the module a connection still works, and the first Connect says what is missing, once
+// (again after the module has been installed and gone); with the module it says nothing.
+TEST(NetworkModuleTest, AConnectionWithoutTheModuleWarnsOnce) {
+    Engine::Debug::SetConsoleEnabled(false);
+    int warnings = 0;
+    const Engine::Debug::Handler count([&](const std::string& message, const std::string&, Engine::LogType type) {
+        warnings += type == Engine::LogType::Warning && message.find("without the network module") != std::string::npos;
+    });
+    Engine::Debug::logMessageReceived() += count;
+    Testing::RefusedPort refused;
+    const auto connectTwice = [&](std::vector<const Engine::Module*> modules) {
+        warnings = 0;
+        Engine::HeadlessHost::Options options;
+        options.modules = std::move(modules);
+        Engine::HeadlessHost host(options);
+        auto server = NetworkServer::Create("plain", 1024, 0.f);
+        server->Connect("127.0.0.1", refused.port(), false);
+        server->Connect("127.0.0.1", refused.port(), false);
+        return warnings;
+    };
+    EXPECT_EQ(connectTwice({&NetworkModule()}), 0);
+    EXPECT_EQ(connectTwice({}), 1);
+    EXPECT_EQ(connectTwice({}), 0) << "once";
+    connectTwice({&NetworkModule()});
+    EXPECT_EQ(connectTwice({}), 1) << "once more after the module was there";
+    Engine::Debug::logMessageReceived() -= count;
+    Engine::Debug::SetConsoleEnabled(true);
+}
+
 }  // namespace
