@@ -1,4 +1,5 @@
 #include "platform/core/HeapCount.h"
+#include "platform/core/detail/Sanitizers.h"
 
 #include <malloc.h>
 
@@ -9,7 +10,7 @@
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define BH_COUNTING 1
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(BH_SANITIZED)
 #define BH_COUNTING_MALLOC 1   // glibc lets a program replace malloc and hands out its own as __libc_*
 #endif
 #endif
