@@ -62,9 +62,11 @@ void GameRun::Start() {
     // Stored as the game stores it, so the game manager reads it at start-up like any saved level.
     if (m_Options.level) PlayerPrefs::SetInt("atLevel", *m_Options.level);
 
-    m_Clock = std::make_unique<FrameClock>();
     m_Watch = std::make_unique<PlayWatch>();
-    if (!m_Options.report.empty()) m_Report = std::make_unique<RunReport>(m_Options.report, m_Seed, *m_Watch, *m_Clock);
+    if (!m_Options.report.empty()) {   // the figures are kept for the report only
+        m_Clock = std::make_unique<FrameClock>();
+        m_Report = std::make_unique<RunReport>(m_Options.report, m_Seed, *m_Watch, *m_Clock);
+    }
     if (!m_Options.dumpLevel.empty()) m_Dump = std::make_unique<LevelDump>(m_Options.dumpLevel, *m_Watch);
     if (m_Options.autoplay)
         m_Player = std::make_unique<AutoPlayer>(AutoPlayer::Mode::Parse(*m_Options.autoplay), m_Seed, *m_Watch, m_Options.levels);

@@ -60,6 +60,11 @@ TEST_F(GameRunTest, PerfectPlayerWinsEveryLevelWithCountersThatAgree) {
         EXPECT_EQ(Count(l["vibrations"], 5), 5);
         EXPECT_GE(Count(l["vibrations"], 3), platforms);
         EXPECT_NEAR(l["seconds"].get<double>(), l["frames"].get<double>() / 60.0, 1e-3);
+        const json& frameMs = l["frameMs"];   // the level's own whole frames
+        EXPECT_GT(frameMs["mean"].get<double>(), 0.0);
+        EXPECT_LE(frameMs["mean"].get<double>(), frameMs["max"].get<double>());
+        EXPECT_LE(frameMs["p99"].get<double>(), frameMs["max"].get<double>());
+        EXPECT_LE(frameMs["max"].get<double>(), report["frameMs"]["max"].get<double>());
         framesInLevels += l["frames"].get<int>();
     }
     EXPECT_GE(report["frames"].get<int>(), framesInLevels);
@@ -290,6 +295,7 @@ TEST_F(GameRunTest, TheSameSeedGivesTheSameRun) {
         EXPECT_EQ(code, 0) << fresh.output;
         json report = json::parse(fresh.Read("r.json"));
         for (const char* measured : {"frameCpuMs", "frameMs", "allocations"}) report.erase(measured);   // figures of this machine
+        for (json& level : report["levels"]) level.erase("frameMs");
         return json{{"report", report}, {"dump", json::parse(fresh.Read("d.json"))}};
     };
     const json first = once("11");
