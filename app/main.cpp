@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
             Engine::HeadlessHost::Options hostOptions;
             if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
             hostOptions.modules = ProgramModules();
+            hostOptions.quitOnSignals = true;   // a window host hears them through its window system
             Engine::HeadlessHost host(hostOptions);
             App::GameRun run(options, App::GameRun::Host::Headless);
             if (options.demo || options.showcase) {
