@@ -6,6 +6,8 @@
 #include "app/OutputFile.h"
 #include "app/Showcase.h"
 #include "framework/network/NetworkModule.h"
+#include "game/play/PlayComponents.h"
+#include "platform/assets/ComponentReference.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -55,6 +57,17 @@ void BuildScene(const App::CommandLine& options) {
     else App::BuildDemoScene();
 }
 
+// --components: every component the program's templates can name, with the engine's, the
+// framework's and the game's modules installed as for a run.
+int PrintComponents() {
+    Engine::HeadlessHost::Options hostOptions;
+    hostOptions.modules = ProgramModules();
+    Engine::HeadlessHost host(hostOptions);
+    Game::RegisterPlayComponents();
+    std::fputs(Engine::ComponentReferenceJson().c_str(), stdout);
+    return 0;
+}
+
 // Who the program is: its window title and ad card name, and the identifier its persistent folder,
 // package name and store links carry.
 const Engine::Application::Identity kIdentity{"Bridge Herd", "com.mirabo.bridgeherd"};
@@ -73,6 +86,7 @@ int main(int argc, char** argv) {
         std::fputs(App::CommandLine::Usage(), stdout);
         return 0;
     }
+    if (options.components) return PrintComponents();
     if (options.headless && !options.screenshot.empty())
         return Fail("--screenshot needs rendering: use it with --offscreen or a window, not --headless");
     for (const auto& [option, path] : {std::pair{"--report", &options.report}, std::pair{"--dump-level", &options.dumpLevel},
@@ -102,6 +116,7 @@ int main(int argc, char** argv) {
             } else {
                 Run(host, run);
             }
+            if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
             std::printf("bridgeherd: ran %lld frames headless (%.2f s of game time%s)\n", static_cast<long long>(host.framesRun()),
                         static_cast<double>(Engine::Time::time()), Also(run).c_str());
             return run.stalled() ? 1 : 0;
@@ -128,6 +143,7 @@ int main(int argc, char** argv) {
             Run(host, run);
         }
         if (!options.screenshot.empty()) Engine::Graphics::SaveScreenshot(options.screenshot);
+        if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
         std::printf("bridgeherd: ran %lld frames %s (%.2f s of game time; first frame presented after %.0f ms%s)\n",
                     static_cast<long long>(host.framesRun()), options.offscreen ? "offscreen" : "in a window",
                     static_cast<double>(Engine::Time::time()), host.firstPresentSeconds() * 1000.0, Also(run).c_str());

@@ -45,8 +45,9 @@ public:
     static int framesRendered();
     // The last frame's pixels, rows bottom to top; false under the null backend.
     static bool ReadPixels(std::vector<Color32>& out, int& width, int& height);
-    // PNG of the last frame. Throws std::system_error if it cannot be written and
-    // std::runtime_error if the backend has no pixels (headless).
+    // PNG of the last frame, written as File::Write does (a device or pipe in place). Throws
+    // std::system_error if it cannot be written whole and std::runtime_error if the backend has no
+    // pixels (headless).
     static void SaveScreenshot(const std::string& path);
 };
 
