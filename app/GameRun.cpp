@@ -8,10 +8,8 @@
 #include "app/LevelDump.h"
 #include "app/PlayWatch.h"
 #include "app/RunReport.h"
-#include "game/play/PlayComponents.h"
 #include "framework/core/LogSystem.h"
 #include "game/services/Config.h"
-#include "game/services/MiraboAppConfig.h"
 #include "platform/core/Application.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
@@ -41,8 +39,6 @@ GameRun::~GameRun() {
 }
 
 void GameRun::Start() {
-    Game::RegisterPlayComponents();
-    Game::MiraboAppConfig::Register();
     Random::InitState(m_Seed);
     // The game's log file (its exit line among others) goes where the configuration says; left
     // unset, every run would end with the log system's "no path" error.

@@ -2,6 +2,7 @@
 
 #include "game/play/LoadScene.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Module.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/RectTransform.h"
@@ -20,6 +21,12 @@ void LoadingScreen::Update() {
     m_Shown = Engine::Mathf::MoveTowards(m_Shown, target, rate);
     if (Engine::RectTransform* bar = fill.Get()) bar->SetAnchorMax({m_Shown, 1.f});
     if (m_Shown >= 1.f && loader->isHeld()) loader->AllowSceneActivation();
+}
+
+const Engine::Module& ProgramModule() {
+    static const Engine::Module m{"program", {"game"}, "LoadingScreen",
+                                  [](Engine::ModuleSetup&) { BH_INSTALL_COMPONENT(LoadingScreen); }};
+    return m;
 }
 
 }  // namespace App

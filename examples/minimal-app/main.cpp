@@ -8,6 +8,7 @@
 // Headless (the default), it stops once the list is shown and the answer has come (or after a
 // minute, failing); with --window it runs until the window closes.
 #include "framework/content/BundleSetFetch.h"
+#include "framework/content/ContentModule.h"
 #include "framework/content/DataObject.h"
 #include "framework/content/DataSystem.h"
 #include "framework/content/DownloadSystem.h"
@@ -15,6 +16,7 @@
 #include "framework/core/EventSystem.h"
 #include "framework/network/NetworkModule.h"
 #include "framework/network/NetworkSystem.h"
+#include "framework/ui/PanelsModule.h"
 #include "framework/ui/UISystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -157,7 +159,9 @@ int main(int argc, char** argv) {
     }
     Engine::Application::SetPersistentDataPath(dataDir);   // the download cache and its versions
     DownloadSystem::Init(dataDir + "/Cache");
-    const std::vector<const Engine::Module*> modules{&NetworkModule()};   // the connections' per-frame check
+    // The framework's modules this app uses; the engine's physics and ads it does without.
+    const std::vector<const Engine::Module*> modules{&ContentModule(), &PanelsModule(), &NetworkModule()};
+    const std::vector<std::string_view> leaveOut{"physics", "ads"};
 
     App app;
     const auto start = [&] {
@@ -166,12 +170,12 @@ int main(int argc, char** argv) {
         if (positional.size() == 2) app.Connect(positional[1]);
     };
     if (window) {
-        Engine::WindowHost host(Engine::WindowHost::Options{.modules = modules});
+        Engine::WindowHost host(Engine::WindowHost::Options{.modules = modules, .leaveOut = leaveOut});
         start();
         host.Run();
         return 0;
     }
-    Engine::HeadlessHost host(Engine::HeadlessHost::Options{.modules = modules});
+    Engine::HeadlessHost host(Engine::HeadlessHost::Options{.modules = modules, .leaveOut = leaveOut});
     start();
     // Headless frames take microseconds and the network takes real time: wait for a real minute.
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);

@@ -20,6 +20,7 @@ public:
         int height = 960;
         bool resetWorld = true;              // start from an empty world (and leave one behind)
         std::vector<const Module*> modules;  // modules above the engine (framework, game), started after its own
+        std::vector<std::string_view> leaveOut;   // engine modules not installed (StartOptions::leaveOut)
     };
 
     HeadlessHost();

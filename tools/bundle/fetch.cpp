@@ -4,6 +4,7 @@
 // then loads every asset of every bundle asynchronously, printing what each step did.
 #include "framework/content/AssetSystem.h"
 #include "framework/content/BundleSetFetch.h"
+#include "framework/content/ContentModule.h"
 #include "framework/content/DownloadSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
     Engine::Application::SetDataPath(BH_SOURCE_ASSETS);   // what no bundle holds comes from the source tree's assets
     Engine::Application::SetPersistentDataPath(cache);   // the cache's version keys live beside it
     Engine::PlayerPrefs::Reload();
-    Engine::HeadlessHost host;
+    Engine::HeadlessHost::Options options;
+    options.modules = {&Framework::ContentModule()};   // the content services' components, for the bundles' templates
+    Engine::HeadlessHost host(options);
     DownloadSystem::Init(cache + "/Cache");
 
     const auto fetch = Framework::BundleSetFetch::Start(url, manifest, version);
