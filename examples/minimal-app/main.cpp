@@ -28,6 +28,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,9 +127,10 @@ struct App {
             answered = true;
             Refresh();
         });
-        server->onConnect += Engine::Event<bool, const std::string&>::Handler([server](bool ok, const std::string& why) {
-            if (ok) server->Send(server->GetMessage(kHello));
-            else Engine::Debug::LogError("minimal-app: no message server: " + why);
+        const std::weak_ptr<NetworkServer> weak = server;   // the connection keeps its listeners: no cycle
+        server->onConnect += Engine::Event<bool, const std::string&>::Handler([weak](bool ok, const std::string& why) {
+            if (const auto self = weak.lock(); self && ok) self->Send(self->GetMessage(kHello));
+            else if (!ok) Engine::Debug::LogError("minimal-app: no message server: " + why);
         });
         server->Connect(address.substr(0, colon), std::atoi(address.c_str() + colon + 1), false);
     }
@@ -179,9 +181,8 @@ int main(int argc, char** argv) {
     start();
     // Headless frames take microseconds and the network takes real time: wait for a real minute.
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    host.RunUntil([&] { return (app.listed && (app.answered || positional.size() == 1)) || std::chrono::steady_clock::now() > end; },
-                  INT32_MAX);
-    const bool done = app.listed && (app.answered || positional.size() == 1);
+    const auto done = [&] { return app.listed && (app.answered || positional.size() == 1); };
+    host.RunUntil([&] { return done() || std::chrono::steady_clock::now() > end; }, INT32_MAX);
     std::printf("%s\nserver: %s\n", app.list.c_str(), app.answer.c_str());
-    return done ? 0 : 1;
+    return done() ? 0 : 1;
 }

@@ -4,7 +4,8 @@
 //
 //   struct MiraboAppConfig : Engine::DataAsset { bool OpenADS = false; std::string TopAppID; };
 //   BH_REGISTER_DATA_ASSET(MiraboAppConfig, r.Field("OpenADS", &MiraboAppConfig::OpenADS)
-//                                           .Field("TopAppID", &MiraboAppConfig::TopAppID));
+//                                           .Field("TopAppID", &MiraboAppConfig::TopAppID))
+//   BH_INSTALL_DATA_ASSET(MiraboAppConfig);                        // in its module's install
 //   auto config = Engine::Resources::Load<MiraboAppConfig>("MiraboAppConfig");
 #pragma once
 
