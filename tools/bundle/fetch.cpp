@@ -7,6 +7,7 @@
 // line counts).
 #include "framework/content/AssetSystem.h"
 #include "framework/content/BundleSetFetch.h"
+#include "framework/content/ContentModule.h"
 #include "framework/content/DownloadSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -95,7 +96,9 @@ int main(int argc, char** argv) {
     Engine::Application::SetDataPath(BH_SOURCE_ASSETS);   // what no bundle holds comes from the source tree's assets
     Engine::Application::SetPersistentDataPath(cache);   // the cache's version keys live beside it
     Engine::PlayerPrefs::Reload();
-    Engine::HeadlessHost host;
+    Engine::HeadlessHost::Options options;
+    options.modules = {&Framework::ContentModule()};   // the content services' components, for the bundles' templates
+    Engine::HeadlessHost host(options);
     DownloadSystem::Init(cache + "/Cache");
 
     const auto fetch = Framework::BundleSetFetch::Start(url, manifest, version);
