@@ -20,7 +20,7 @@ namespace Engine {
 namespace {
 constexpr int kFirstChannels = 16;
 
-const detail::MixerLibrary& Mixer() { return detail::MixerLibrary::Loaded(); }   // once a device is open
+using detail::Mixer;
 
 struct State {
     AudioBackend backend = AudioBackend::Null;
