@@ -39,6 +39,7 @@ ServerAddress ServerAddress::Parse(const std::string& address) {
         if (close == std::string::npos || close == 1 || address.compare(close + 1, 1, ":") != 0) throw std::invalid_argument(kExpected + address + "\"");
         host = address.substr(1, close - 1);
         port = address.substr(close + 2);
+        if (host.find(':') == std::string::npos || host.find('[') != std::string::npos) throw std::invalid_argument(kExpected + address + "\"");
     } else {
         const auto colon = address.rfind(':');
         if (colon == std::string::npos || colon == 0) throw std::invalid_argument(kExpected + address + "\"");
