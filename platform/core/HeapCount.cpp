@@ -64,7 +64,7 @@ uint64_t bytesInUse() {
 namespace {
 void OnAllocation(size_t bytes) { Counted(bytes); }
 }  // namespace
-#include "platform/core/ReplaceMalloc.h"
+#include "platform/core/detail/ReplaceMalloc.h"
 #endif
 
 #if defined(BH_COUNTING)

@@ -11,7 +11,7 @@ namespace Engine {
 
 HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 
-HeadlessHost::HeadlessHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules}) {
+HeadlessHost::HeadlessHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules, m_Options.leaveOut}) {
     MainThread::Bind();
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();

@@ -23,6 +23,7 @@ public:
         bool resetWorld = true;              // start from an empty world (and leave one behind)
         std::vector<const Module*> modules;  // modules above the engine (framework, game), started after its own
         bool quitOnSignals = false;          // SIGINT and SIGTERM ask the application to quit (a program's host)
+        std::vector<std::string_view> leaveOut;   // engine modules not installed (StartOptions::leaveOut)
     };
 
     HeadlessHost();

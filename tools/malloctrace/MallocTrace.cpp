@@ -142,4 +142,4 @@ __attribute__((destructor)) void Finish() {
 
 extern "C" void BhObserveAllocation(size_t bytes) { OnAllocation(bytes); }
 
-#include "platform/core/ReplaceMalloc.h"
+#include "platform/core/detail/ReplaceMalloc.h"
