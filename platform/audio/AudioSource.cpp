@@ -13,7 +13,7 @@
 namespace Engine {
 
 namespace {
-using detail::Mixer;
+const detail::MixerLibrary& Mixer() { return detail::MixerLibrary::Loaded(); }   // sources play only on an open device
 
 // A sound ends when the clock reaches its length, give or take float rounding of frame steps.
 constexpr double kEndSlack = 1e-6;

@@ -32,7 +32,4 @@ struct MixerLibrary {
     static const MixerLibrary& Loaded();   // after a Load that succeeded (a device is open)
 };
 
-// The loaded library, where a device is known to be open (sources play only on one).
-inline const MixerLibrary& Mixer() { return MixerLibrary::Loaded(); }
-
 }  // namespace Engine::detail
