@@ -148,7 +148,7 @@ public:
     void Boom() {
         if (EffectObject* effect = EffectSystem::Play("boom"))
             if (Transform* at = player.Get()) effect->transform()->SetPosition(at->position() + Vector3(0.f, 2.f, 0.f));
-        SoundSystem::Play("sounds/click.bundle", false);
+        SoundSystem::PlayOneShot("sounds/click.bundle");   // its player goes back by itself; Play's would be ours to stop
     }
 };
 

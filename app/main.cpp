@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
             Engine::HeadlessHost::Options hostOptions;
             if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
             hostOptions.modules = ProgramModules();
+            hostOptions.quitOnSignals = true;   // a window host hears them through its window system
             Engine::HeadlessHost host(hostOptions);
             App::GameRun run(options, App::GameRun::Host::Headless);
             if (options.demo || options.showcase) {
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
             } else {
                 Run(host, run);
             }
+            if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
             std::printf("bridgeherd: ran %lld frames headless (%.2f s of game time%s)\n", static_cast<long long>(host.framesRun()),
                         static_cast<double>(Engine::Time::time()), Also(run).c_str());
             return run.stalled() ? 1 : 0;
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
             Run(host, run);
         }
         if (!options.screenshot.empty()) Engine::Graphics::SaveScreenshot(options.screenshot);
+        if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
         std::printf("bridgeherd: ran %lld frames %s (%.2f s of game time; first frame presented after %.0f ms%s)\n",
                     static_cast<long long>(host.framesRun()), options.offscreen ? "offscreen" : "in a window",
                     static_cast<double>(Engine::Time::time()), host.firstPresentSeconds() * 1000.0, Also(run).c_str());

@@ -57,6 +57,8 @@ bh_find_pkg_module(SDL2_MIXER SDL2_mixer)
 bh_find_pkg_module(EPOXY epoxy)
 bh_find_pkg_module(VORBISFILE vorbisfile)
 bh_find_pkg_module(LIBZIP libzip)
+# Unicode case mapping (utf8proc: a small C library with the Unicode character tables).
+bh_find_pkg_module(UTF8PROC libutf8proc)
 
 # Dear ImGui with its back ends (one static archive); the OpenGL3 back end loads GL through dlopen.
 if(NOT TARGET BridgeHerdDeps::imgui)
@@ -97,3 +99,14 @@ if(NOT TARGET BridgeHerdDeps::bullet)
   target_include_directories(BridgeHerdDeps::bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
   target_link_libraries(BridgeHerdDeps::bullet INTERFACE ${BULLET_LIBRARIES})
 endif()
+
+# Headers only of libraries the engine loads when it first needs them (a sound device, a web
+# request): SDL_mixer (platform/audio's MixerLibrary.h) and libcurl (platform/net's CurlLibrary.h).
+macro(bh_headers_of name dirs)
+  if(NOT TARGET BridgeHerdDeps::${name})
+    add_library(BridgeHerdDeps::${name} INTERFACE IMPORTED GLOBAL)
+    target_include_directories(BridgeHerdDeps::${name} SYSTEM INTERFACE ${dirs})
+  endif()
+endmacro()
+bh_headers_of(sdl2_mixer_headers "${SDL2_MIXER_INCLUDE_DIRS}")
+bh_headers_of(curl_headers "${CURL_INCLUDE_DIRS}")

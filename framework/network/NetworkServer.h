@@ -55,6 +55,10 @@ public:
     static constexpr std::string_view LOG_DISCONNECT = "{0} socket is disconnected.";
     static constexpr std::string_view LOG_GET = "Can't find out network message:{0}({1}).";
     static constexpr std::string_view LOG_RECEIVE = "Can't find out network message callback:{0}.";
+    static constexpr std::string_view LOG_SEND_QUEUE = "{0} socket is closed: more than {1} bytes waited to be sent, and the peer took none of them.";
+    // LOG_RECEIVE shows a longer body by its first bytes and its length: a peer's frame may be
+    // megabytes long, and a line of all its bytes would be tens of megabytes.
+    static constexpr int32_t LOG_BODY_BYTES = 64;
 
     using DecodeResult = NetworkFrameDecoder::DecodeResult;
     using MessagePtr = std::shared_ptr<NetworkMessage>;
@@ -127,6 +131,7 @@ private:
     uint64_t session() const { return m_State.load(std::memory_order_acquire) >> 1; }
     // Any thread. onlyIfConnected: nothing unless this call is the one that ends the session.
     void DisconnectSession(uint64_t session, std::string reason, bool destroy, bool onlyIfConnected);
+    void Fail(const std::string& reason);                                         // main thread
     void OnAsyncConnect(uint64_t session, std::error_code error);                 // a pool thread
     void OnConnected(uint64_t session);                                           // main thread
     void Post(std::function<void(NetworkServer&)> step);                          // to the main thread
@@ -142,6 +147,7 @@ private:
     std::shared_ptr<Engine::TcpConnection> m_Connection;      // main thread; the current session's socket
     std::atomic<uint64_t> m_State{0};
     uint64_t m_Sessions = 0;                                  // sessions started, main thread
+    uint64_t m_EndedSession = 0;                              // the last one the main thread ended; its chunks are dropped
 
     NetworkFrameDecoder m_Decoder;                            // reassembly and the receive cipher state
     NetworkCipher::Key m_EncryptKey;                          // send-direction cipher state

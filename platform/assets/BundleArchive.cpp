@@ -151,6 +151,9 @@ void BundleArchive::ReadIndex() {
         if (!paths.insert(e.path + "\n" + e.kind).second) throw AssetError(m_FileName, where, "the asset " + Quote(e.path) + " of kind " + e.kind + " appears twice");
         e.size = file->second;
         m_TotalBytes += e.size;
+        // Each within its limit, they could still add up to more than a load of them all may hold.
+        if (m_TotalBytes > MAX_TOTAL_BYTES)
+            throw AssetError(m_FileName, where, "the assets come to more than the bundle's limit of " + std::to_string(MAX_TOTAL_BYTES) + " bytes decompressed");
         m_Entries.push_back(std::move(e));
     }
 }

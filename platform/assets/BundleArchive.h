@@ -34,6 +34,7 @@ class BundleArchive {
 public:
     static constexpr const char* INDEX_FILE = "bundle.json";
     static constexpr uint64_t MAX_ENTRY_BYTES = uint64_t(512) << 20;   // one asset, decompressed
+    static constexpr uint64_t MAX_TOTAL_BYTES = uint64_t(1) << 30;     // every indexed asset, decompressed
     static constexpr uint64_t MAX_INDEX_BYTES = uint64_t(16) << 20;
     static constexpr uint64_t MAX_ENTRIES = 100000;
 

@@ -11,7 +11,7 @@
 #include "platform/core/Time.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/audio/MixerLibrary.h"
 
 #include <vector>
 
@@ -19,6 +19,8 @@ namespace Engine {
 
 namespace {
 constexpr int kFirstChannels = 16;
+
+const detail::MixerLibrary& Mixer() { return detail::MixerLibrary::Loaded(); }   // once a device is open
 
 struct State {
     AudioBackend backend = AudioBackend::Null;
@@ -71,13 +73,16 @@ bool AudioSystem::OpenDevice() {
     State& s = S();
     if (s.backend == AudioBackend::Device) return true;
     std::string why;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    const detail::MixerLibrary* mixer = detail::MixerLibrary::Load(why);
+    if (!mixer) {
+        why = "the mixer library cannot be loaded: " + why;
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
     } else {
-        Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            why = Mix_GetError();
-            Mix_Quit();
+        mixer->Init(MIX_INIT_OGG);
+        if (mixer->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            why = SDL_GetError();
+            mixer->Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
@@ -87,7 +92,7 @@ bool AudioSystem::OpenDevice() {
         return false;
     }
     StopEverything();   // sources that started on the null clock start again on the device when asked
-    s.channelOwner.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), nullptr);
+    s.channelOwner.assign(static_cast<size_t>(Mixer().AllocateChannels(kFirstChannels)), nullptr);
     s.channelsInUse = 0;
     s.backend = AudioBackend::Device;
     return true;
@@ -99,9 +104,9 @@ void AudioSystem::Close() {
     if (s.backend != AudioBackend::Device) return;
     for (AudioSource* owner : std::vector<AudioSource*>(s.channelOwner))   // paused ones hold channels too
         if (owner) owner->Release();
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
+    Mixer().HaltChannel(-1);
+    Mixer().CloseAudio();
+    Mixer().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.channelOwner.clear();
     s.channelsInUse = 0;
@@ -122,7 +127,7 @@ int AudioSystem::AcquireChannel(AudioSource* source) {
     size_t free = 0;
     while (free < s.channelOwner.size() && s.channelOwner[free]) ++free;
     if (free == s.channelOwner.size()) {
-        s.channelOwner.resize(static_cast<size_t>(Mix_AllocateChannels(static_cast<int>(free * 2))), nullptr);
+        s.channelOwner.resize(static_cast<size_t>(Mixer().AllocateChannels(static_cast<int>(free * 2))), nullptr);
         if (free >= s.channelOwner.size()) return -1;
     }
     s.channelOwner[free] = source;
@@ -140,12 +145,12 @@ void AudioSystem::ReleaseChannel(int channel) {
 Mix_Chunk* AudioSystem::DecodeChunk(const void* bytes, size_t size) {
     if (S().backend != AudioBackend::Device) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    return rw ? Mixer().LoadWAV_RW(rw, 1) : nullptr;
 }
 
 void AudioSystem::ReleaseChunk(Mix_Chunk* chunk) {
     // After Close the mixer is gone but the chunk's memory is still ours to free.
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) Mixer().FreeChunk(chunk);
 }
 
 }  // namespace Engine

@@ -62,7 +62,9 @@ public:
     Vector2Int drawableSize() const;
 
     // --- Startup figures -------------------------------------------------------------------
-    double firstPresentSeconds() const { return m_FirstPresent; }   // from construction to the first present; 0 before
+    // From the process's start (as the kernel records it, to its clock tick) to the first present, its
+    // pixels drawn; 0 before.
+    double firstPresentSeconds() const { return m_FirstPresent; }
 
     // --- For the immediate-mode GUI layer (Dear ImGui's SDL2 and OpenGL3 backends) ----------
     static WindowHost* current();                       // the open window host, or nullptr (headless)
