@@ -45,6 +45,7 @@ ServerAddress ServerAddress::Parse(const std::string& address) {
         host = address.substr(0, colon);
         port = address.substr(colon + 1);
     }
+    if (host.find_first_of("[]") != std::string::npos) throw std::invalid_argument(kExpected + address + "\"");   // brackets only around it
     return {host, static_cast<uint16_t>(Ranged<int>("--server", port, 1, 65535, "a port")), host.find(':') != std::string::npos};
 }
 

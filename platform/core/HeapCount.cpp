@@ -1,4 +1,5 @@
 #include "platform/core/HeapCount.h"
+#include "platform/core/detail/Sanitizers.h"
 
 #include <malloc.h>
 
@@ -7,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(BH_SANITIZED)
 #define BH_COUNTING 1
 #if defined(__GLIBC__)
 #define BH_COUNTING_MALLOC 1   // glibc lets a program replace malloc and hands out its own as __libc_*

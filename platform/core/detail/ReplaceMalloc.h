@@ -6,12 +6,14 @@
 // stays undefined).
 #pragma once
 
+#include "platform/core/detail/Sanitizers.h"
+
 #include <cerrno>
 #include <cstddef>
 
 #include <unistd.h>
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && defined(__GLIBC__)
+#if !defined(BH_SANITIZED) && defined(__GLIBC__)
 #define BH_REPLACES_MALLOC 1
 extern "C" {
 void* __libc_malloc(size_t);
