@@ -6,12 +6,12 @@
 // stays undefined).
 #pragma once
 
-#include "platform/core/detail/Sanitizers.h"
-
 #include <cerrno>
 #include <cstddef>
 
 #include <unistd.h>
+
+#include "platform/core/detail/Sanitizers.h"
 
 #if !defined(BH_SANITIZED) && defined(__GLIBC__)
 #define BH_REPLACES_MALLOC 1
