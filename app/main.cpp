@@ -3,10 +3,13 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/GameRun.h"
+#include "app/LoadingScreen.h"
 #include "app/OutputFile.h"
 #include "app/Showcase.h"
+#include "framework/content/ContentModule.h"
 #include "framework/network/NetworkModule.h"
-#include "game/play/PlayComponents.h"
+#include "framework/ui/PanelsModule.h"
+#include "game/play/GameModule.h"
 #include "platform/assets/ComponentReference.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -43,7 +46,11 @@ void Run(Host& host, App::GameRun& run) {
 std::vector<const Engine::Module*> ProgramModules() {
     return {&Engine::ProfilerModule(),         // samples only while switched on
             &Engine::GUIModule(),              // the OnGUI pass (the developer overlay)
-            &Framework::NetworkModule()};      // the message connections (--server)
+            &Framework::NetworkModule(),       // the message connections (--server)
+            &Framework::ContentModule(),       // the content services' components
+            &Framework::PanelsModule(),        // the framework UI's components
+            &Game::GameModule(),               // the game's components
+            &App::ProgramModule()};            // the loading screen's
 }
 
 std::string Also(const App::GameRun& run) {
@@ -63,7 +70,6 @@ int PrintComponents() {
     Engine::HeadlessHost::Options hostOptions;
     hostOptions.modules = ProgramModules();
     Engine::HeadlessHost host(hostOptions);
-    Game::RegisterPlayComponents();
     std::fputs(Engine::ComponentReferenceJson().c_str(), stdout);
     return 0;
 }
@@ -108,6 +114,7 @@ int main(int argc, char** argv) {
             Engine::HeadlessHost::Options hostOptions;
             if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
             hostOptions.modules = ProgramModules();
+            hostOptions.quitOnSignals = true;   // a window host hears them through its window system
             Engine::HeadlessHost host(hostOptions);
             App::GameRun run(options, App::GameRun::Host::Headless);
             if (options.demo || options.showcase) {

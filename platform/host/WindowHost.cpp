@@ -115,7 +115,7 @@ struct WindowHost::Impl {
     }
 };
 
-WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules}), m(std::make_unique<Impl>()) {
+WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules, m_Options.leaveOut}), m(std::make_unique<Impl>()) {
     m->started = std::chrono::steady_clock::now();
     MainThread::Bind();
     if (m_Options.resetWorld) FrameLoop::Reset();
@@ -190,7 +190,7 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engin
         throw;
     }
     // Without a sound device the audio system keeps its null backend and says so once.
-    if (m_Options.openAudio && !m_Options.offscreen) m->audioOpened = AudioSystem::OpenDevice();
+    if (m_Options.openAudio && !m_Options.offscreen && installed("audio")) m->audioOpened = AudioSystem::OpenDevice();
     m->lastFrame = m->nextFrame = std::chrono::steady_clock::now();
     s_Current = this;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -43,6 +44,7 @@ public:
         bool resetWorld = true;                 // start from an empty world (and leave one behind)
         bool openAudio = true;                  // the sound device (a window only; offscreen stays silent)
         std::vector<const Module*> modules;     // modules above the engine (framework, game), started after its own
+        std::vector<std::string_view> leaveOut; // engine modules not installed (StartOptions::leaveOut)
     };
 
     // Opens the window and GL context and makes the GL backend current. Throws HostOpenError with a
