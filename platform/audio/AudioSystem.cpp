@@ -20,8 +20,6 @@ namespace Engine {
 namespace {
 constexpr int kFirstChannels = 16;
 
-const detail::MixerLibrary& DeviceMixer() { return detail::MixerLibrary::Loaded(); }   // once a device is open
-
 struct State {
     AudioBackend backend = AudioBackend::Null;
     DenseList<AudioSource> audible;               // AudioSource::m_ListIndex is the slot
@@ -92,7 +90,7 @@ bool AudioSystem::OpenDevice() {
         return false;
     }
     StopEverything();   // sources that started on the null clock start again on the device when asked
-    s.channelOwner.assign(static_cast<size_t>(DeviceMixer().AllocateChannels(kFirstChannels)), nullptr);
+    s.channelOwner.assign(static_cast<size_t>(detail::Mixer().AllocateChannels(kFirstChannels)), nullptr);
     s.channelsInUse = 0;
     s.backend = AudioBackend::Device;
     return true;
@@ -104,9 +102,9 @@ void AudioSystem::Close() {
     if (s.backend != AudioBackend::Device) return;
     for (AudioSource* owner : std::vector<AudioSource*>(s.channelOwner))   // paused ones hold channels too
         if (owner) owner->Release();
-    DeviceMixer().HaltChannel(-1);
-    DeviceMixer().CloseAudio();
-    DeviceMixer().Quit();
+    detail::Mixer().HaltChannel(-1);
+    detail::Mixer().CloseAudio();
+    detail::Mixer().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.channelOwner.clear();
     s.channelsInUse = 0;
@@ -127,7 +125,7 @@ int AudioSystem::AcquireChannel(AudioSource* source) {
     size_t free = 0;
     while (free < s.channelOwner.size() && s.channelOwner[free]) ++free;
     if (free == s.channelOwner.size()) {
-        s.channelOwner.resize(static_cast<size_t>(DeviceMixer().AllocateChannels(static_cast<int>(free * 2))), nullptr);
+        s.channelOwner.resize(static_cast<size_t>(detail::Mixer().AllocateChannels(static_cast<int>(free * 2))), nullptr);
         if (free >= s.channelOwner.size()) return -1;
     }
     s.channelOwner[free] = source;
@@ -145,12 +143,12 @@ void AudioSystem::ReleaseChannel(int channel) {
 Mix_Chunk* AudioSystem::DecodeChunk(const void* bytes, size_t size) {
     if (S().backend != AudioBackend::Device) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    return rw ? DeviceMixer().LoadWAV_RW(rw, 1) : nullptr;
+    return rw ? detail::Mixer().LoadWAV_RW(rw, 1) : nullptr;
 }
 
 void AudioSystem::ReleaseChunk(Mix_Chunk* chunk) {
     // After Close the mixer is gone but the chunk's memory is still ours to free.
-    if (chunk) DeviceMixer().FreeChunk(chunk);
+    if (chunk) detail::Mixer().FreeChunk(chunk);
 }
 
 }  // namespace Engine
