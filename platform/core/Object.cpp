@@ -4,27 +4,30 @@
 
 namespace Engine {
 
-namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-struct Table {
-    std::vector<Slot> slots{Slot{}};   // slot 0 is never used, so ObjectId{} is empty
+// The slot storage behind ObjectTable's inline view.
+struct ObjectSlots {
+    std::vector<ObjectTable::Slot> slots{ObjectTable::Slot{}};   // slot 0 is never used, so ObjectId{} is empty
     std::vector<uint32_t> free;
     size_t live = 0;
+
+    void Publish() {
+        ObjectTable::s_Slots = slots.data();
+        ObjectTable::s_SlotCount = slots.size();
+    }
 };
+
+namespace {
 // Never destroyed: objects held by function statics (the shared primitive meshes, default materials,
 // fonts) unregister when the process exits, in whatever order the statics go, so the table must
 // outlive every one of them. Still reachable through this reference, so no leak checker reports it.
-Table& T() {
-    static Table& t = *new Table;
+ObjectSlots& T() {
+    static ObjectSlots& t = *new ObjectSlots;
     return t;
 }
 }  // namespace
 
 ObjectId ObjectTable::Register(Object* object) {
-    Table& t = T();
+    ObjectSlots& t = T();
     uint32_t index;
     if (!t.free.empty()) {
         index = t.free.back();
@@ -32,6 +35,7 @@ ObjectId ObjectTable::Register(Object* object) {
     } else {
         index = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back({});
+        t.Publish();
     }
     t.slots[index].object = object;
     ++t.live;
@@ -39,7 +43,7 @@ ObjectId ObjectTable::Register(Object* object) {
 }
 
 void ObjectTable::Unregister(ObjectId id) {
-    Table& t = T();
+    ObjectSlots& t = T();
     if (id.index == 0 || id.index >= t.slots.size()) return;
     Slot& slot = t.slots[id.index];
     if (slot.generation != id.generation) return;
@@ -47,13 +51,6 @@ void ObjectTable::Unregister(ObjectId id) {
     if (++slot.generation == 0) slot.generation = 1;
     t.free.push_back(id.index);
     --t.live;
-}
-
-Object* ObjectTable::Resolve(ObjectId id) {
-    const Table& t = T();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 size_t ObjectTable::LiveCount() { return T().live; }

@@ -27,7 +27,24 @@ public:
     static void Unregister(ObjectId id);
     static Object* Resolve(ObjectId id);            // nullptr once the object is gone
     static size_t LiveCount();
+
+private:
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;   // advanced when its object goes
+    };
+    // The table's slots as they stand, read inline: every Ref and tween resolves through here.
+    // Slot 0 is never used and the empty id has generation 0, so it resolves to nothing.
+    static inline const Slot* s_Slots = nullptr;
+    static inline size_t s_SlotCount = 0;
+    friend struct ObjectSlots;
 };
+
+inline Object* ObjectTable::Resolve(ObjectId id) {
+    if (id.index >= s_SlotCount) return nullptr;
+    const Slot& slot = s_Slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 class Object : public std::enable_shared_from_this<Object> {
 public:

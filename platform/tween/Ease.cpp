@@ -1,8 +1,6 @@
-// The curves themselves are tweeny's; this file maps our names onto them and pins the end points
-// (tweeny's exponential curves stop a thousandth short of 0 and 1).
+// Names of the easing curves and their evaluation (the curves are in detail/EaseCurves.h).
 #include "platform/tween/Ease.h"
-
-#include <tweeny/easing.h>
+#include "platform/tween/detail/EaseCurves.h"
 
 #include <array>
 #include <cctype>
@@ -10,28 +8,6 @@
 namespace Engine::Eases {
 
 namespace {
-using Curve = float (*)(float);
-
-template <class TCurve>
-constexpr Curve Wrap() {
-    return [](float t) { return TCurve::template run<float>(t, 0.f, 1.f); };
-}
-
-using E = tweeny::easing;
-constexpr std::array<Curve, static_cast<size_t>(Ease::Count)> kCurves = {
-    Wrap<E::linearEasing>(),
-    Wrap<E::sinusoidalInEasing>(), Wrap<E::sinusoidalOutEasing>(), Wrap<E::sinusoidalInOutEasing>(),
-    Wrap<E::quadraticInEasing>(), Wrap<E::quadraticOutEasing>(), Wrap<E::quadraticInOutEasing>(),
-    Wrap<E::cubicInEasing>(), Wrap<E::cubicOutEasing>(), Wrap<E::cubicInOutEasing>(),
-    Wrap<E::quarticInEasing>(), Wrap<E::quarticOutEasing>(), Wrap<E::quarticInOutEasing>(),
-    Wrap<E::quinticInEasing>(), Wrap<E::quinticOutEasing>(), Wrap<E::quinticInOutEasing>(),
-    Wrap<E::exponentialInEasing>(), Wrap<E::exponentialOutEasing>(), Wrap<E::exponentialInOutEasing>(),
-    Wrap<E::circularInEasing>(), Wrap<E::circularOutEasing>(), Wrap<E::circularInOutEasing>(),
-    Wrap<E::elasticInEasing>(), Wrap<E::elasticOutEasing>(), Wrap<E::elasticInOutEasing>(),
-    Wrap<E::backInEasing>(), Wrap<E::backOutEasing>(), Wrap<E::backInOutEasing>(),
-    Wrap<E::bounceInEasing>(), Wrap<E::bounceOutEasing>(), Wrap<E::bounceInOutEasing>(),
-};
-
 constexpr std::array<std::string_view, static_cast<size_t>(Ease::Count)> kNames = {
     "Linear",
     "InSine", "OutSine", "InOutSine",
@@ -60,12 +36,7 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-float Evaluate(Ease ease, float t) {
-    if (t <= 0.f) return 0.f;
-    if (t >= 1.f) return 1.f;
-    const auto index = static_cast<size_t>(ease);
-    return index < kCurves.size() ? kCurves[index](t) : t;
-}
+float Evaluate(Ease ease, float t) { return detail::EaseAt(ease, t); }
 
 std::optional<Ease> FromName(std::string_view name) {
     bool blank = true;

@@ -21,7 +21,7 @@ Tween Tween::SetEase(Ease ease) const {
 
 Tween Tween::SetLoops(int loops, LoopType type) const {
     if (TweenSlot* s = Live(m_Index, m_Generation)) {
-        s->loops = loops < 0 ? -1 : std::max(1, loops);
+        s->SetLoops(loops < 0 ? -1 : std::max(1, loops));
         s->loopType = type;
     }
     return *this;
@@ -33,7 +33,7 @@ Tween Tween::SetDelay(float seconds) const {
 }
 
 Tween Tween::SetRelative(bool relative) const {
-    if (TweenSlot* s = Live(m_Index, m_Generation)) s->relative = relative;
+    if (Live(m_Index, m_Generation)) TweenPool::Get().cold(m_Index).relative = relative;
     return *this;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/tween/detail/TweenPool.h"
+#include "platform/tween/detail/EaseCurves.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Module.h"
 #include "platform/core/Time.h"
@@ -11,6 +12,14 @@ namespace Engine::detail {
 namespace {
 // Frame steps are floats summed in double: a tween within this of its end has reached it.
 constexpr double kEndEpsilon = 1e-6;
+constexpr int64_t kNotInFrame = -2;   // never a slot's bornFrame
+
+// Writes point t of the given loop: mirrored on the way back of a yoyo, added up when incremental.
+[[gnu::always_inline]] inline void Put(TweenSlot& s, Object* target, uint32_t index, int loop, float t) {
+    const float local = (s.loopType == LoopType::Yoyo && (loop & 1)) ? 1.f - t : t;
+    const int added = s.loopType == LoopType::Incremental ? loop : 0;
+    s.apply(s, target, index, local, EaseAt(s.ease, local), added);
+}
 }  // namespace
 
 TweenPool& TweenPool::Get() {
@@ -34,15 +43,21 @@ uint32_t TweenPool::Acquire(const TweenPlugin* plugin, Object* target, float dur
     s.generation = generation;
     s.inUse = true;
     s.playing = true;
-    s.plugin = plugin;
+    s.apply = plugin->apply;
     s.duration = duration > 0.f ? duration : 0.f;   // NaN too
     s.invDuration = s.duration > 0.f ? 1.0 / s.duration : 0.0;
+    s.SetLoops(1);
     s.bornFrame = FrameLoop::inFrame() ? Time::frameCount() : -1;
     if (target) {
         s.hasTarget = true;
         s.target = target->id();
     }
-    m_Active.push_back({index, generation});
+    TweenCold& c = cold(index);
+    c.startup = plugin->startup;
+    c.get = nullptr;
+    c.to = Vector4(0.f);
+    c.relative = false;
+    m_Active.push_back({&s, index, generation});
     ++m_Live;
     return index;
 }
@@ -66,41 +81,50 @@ Object* TweenPool::ResolveTarget(const TweenSlot& s, bool& targetGone) const {
 void TweenPool::Update(float deltaTime, float unscaledDeltaTime) {
     if (m_Updating) return;   // a callback asked for a nested update
     m_Updating = true;
-    const bool inFrame = FrameLoop::inFrame();
-    const int64_t frame = Time::frameCount();
+    // Tweens born in this frame wait for the next; outside frames no slot carries this mark.
+    const int64_t bornNow = FrameLoop::inFrame() ? Time::frameCount() : kNotInFrame;
     const size_t count = m_Active.size();   // tweens started from callbacks wait for the next update
     for (size_t i = 0; i < count && i < m_Active.size(); ++i) {   // a reset from a callback empties the list
         const Entry e = m_Active[i];
-        TweenSlot& s = slot(e.index);
-        if (!s.inUse || s.generation != e.generation) {
+        TweenSlot& s = *e.slot;
+        if (s.generation != e.generation) {   // freed since
             m_HasStale = true;
             continue;
         }
-        if (!s.playing || (inFrame && s.bornFrame == frame)) continue;
-        bool gone = false;
-        Object* target = ResolveTarget(s, gone);
-        if (gone) {
+        if (!s.playing || s.bornFrame == bornNow) continue;
+        Object* target = nullptr;
+        if (s.hasTarget && !(target = ObjectTable::Resolve(s.target))) {
             Free(e.index);
             continue;
         }
         s.elapsed += s.ignoreTimeScale ? unscaledDeltaTime : deltaTime;
         if (s.elapsed + kEndEpsilon < s.delay) continue;
-        Advance(e.index, target);
+        Step(e.index, s, target);
     }
     if (m_HasStale) {
-        std::erase_if(m_Active, [this](const Entry& e) {
-            const TweenSlot& s = slot(e.index);
-            return !s.inUse || s.generation != e.generation;
-        });
+        std::erase_if(m_Active, [](const Entry& e) { return e.slot->generation != e.generation; });
         m_HasStale = false;
     }
     m_Updating = false;
 }
 
+// Most steps fall inside the loop they were in: the same sums as Advance, without its turns.
+[[gnu::always_inline]] inline void TweenPool::Step(uint32_t index, TweenSlot& s, Object* target) {
+    const double played = std::max(0.0, s.elapsed - s.delay);
+    const double into = played - s.loopStart;
+    if (!s.started || played + kEndEpsilon >= s.end || into >= s.duration) {   // a zero duration lands here too
+        Advance(index, target);
+        return;
+    }
+    const uint32_t generation = s.generation;
+    Put(s, target, index, s.loop, std::clamp(static_cast<float>(into * s.invDuration), 0.f, 1.f));
+    if (s.hasOnUpdate && s.generation == generation) CallUser(index, &TweenCold::onUpdate);
+}
+
 void TweenPool::Startup(uint32_t index, Object* target) {
     TweenSlot& s = slot(index);
     s.started = true;
-    s.plugin->startup(s, target, index);
+    cold(index).startup(s, target, index);
 }
 
 void TweenPool::Advance(uint32_t index, Object* target) {
@@ -111,7 +135,7 @@ void TweenPool::Advance(uint32_t index, Object* target) {
         if (!Holds(index, generation)) return;
     }
     const double played = std::max(0.0, s.elapsed - s.delay);
-    if (s.duration <= 0.f || (s.loops >= 0 && played + kEndEpsilon >= static_cast<double>(s.duration) * s.loops)) {
+    if (s.duration <= 0.f || played + kEndEpsilon >= s.end) {
         Finish(index, target, s.duration <= 0.f ? 0 : s.loops - 1);
         return;
     }
@@ -133,12 +157,7 @@ void TweenPool::Advance(uint32_t index, Object* target) {
     if (s.hasOnUpdate && Holds(index, generation)) CallUser(index, &TweenCold::onUpdate);
 }
 
-void TweenPool::Write(uint32_t index, Object* target, int loop, float t) {
-    TweenSlot& s = slot(index);
-    const float local = (s.loopType == LoopType::Yoyo && (loop & 1)) ? 1.f - t : t;
-    const int added = s.loopType == LoopType::Incremental ? loop : 0;
-    s.plugin->apply(s, target, index, local, Eases::Evaluate(s.ease, local), added);
-}
+void TweenPool::Write(uint32_t index, Object* target, int loop, float t) { Put(slot(index), target, index, loop, t); }
 
 void TweenPool::Finish(uint32_t index, Object* target, int lastLoop) {
     TweenSlot& s = slot(index);

@@ -7,6 +7,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/tween/detail/TweenPool.h"
+#include "platform/tween/detail/EaseCurves.h"
 
 #include <glm/ext/quaternion_exponential.hpp>
 
@@ -47,18 +48,37 @@ Vector4 Along(const TweenSlot& s, float eased, int loop) {
 
 // --- A bound property of the target ------------------------------------------------------------
 
+// From the property's value at the start to the end (or by it, relative).
+template <class T>
+void StartFrom(TweenSlot& s, uint32_t index, const T& start) {
+    TweenCold& c = TweenPool::Get().cold(index);
+    s.from = Pack(start);
+    if (c.relative) c.to += s.from;
+    s.change = c.to - s.from;
+}
+
+// A property bound at run time (Tweens::To): its accessors are kept in the tween.
 template <class T>
 struct PropertyPlugin {
-    static T Get(const TweenSlot& s, const Object& o) { return reinterpret_cast<T (*)(const Object&)>(s.get)(o); }
+    static T Get(uint32_t index, const Object& o) {
+        return reinterpret_cast<T (*)(const Object&)>(TweenPool::Get().cold(index).get)(o);
+    }
     static void Set(const TweenSlot& s, Object& o, const T& v) { reinterpret_cast<void (*)(Object&, const T&)>(s.set)(o, v); }
 
-    static void Startup(TweenSlot& s, Object* target, uint32_t) {
-        s.from = Pack(Get(s, *target));
-        if (s.relative) s.to += s.from;
-        s.change = s.to - s.from;
-    }
+    static void Startup(TweenSlot& s, Object* target, uint32_t index) { StartFrom(s, index, Get(index, *target)); }
     static void Apply(TweenSlot& s, Object* target, uint32_t, float, float eased, int loop) {
         Set(s, *target, Unpack<T>(Along(s, eased, loop)));
+    }
+    static constexpr TweenPlugin plugin{&Startup, &Apply};
+};
+
+// A property the library itself binds (the transform's): the accessors are compiled into the
+// kind, so a step makes one call, not two.
+template <class T, const TweenProperty<T>& Property>
+struct FixedPropertyPlugin {
+    static void Startup(TweenSlot& s, Object* target, uint32_t index) { StartFrom(s, index, Property.get(*target)); }
+    static void Apply(TweenSlot& s, Object* target, uint32_t, float, float eased, int loop) {
+        Property.set(*target, Unpack<T>(Along(s, eased, loop)));
     }
     static constexpr TweenPlugin plugin{&Startup, &Apply};
 };
@@ -68,8 +88,9 @@ struct PropertyPlugin {
 struct FloatPlugin {
     static void Startup(TweenSlot& s, Object*, uint32_t index) {
         if (TweenPool::Get().cold(index).getFloat) s.from.x = TweenPool::CallUser(index, &TweenCold::getFloat);
-        if (s.relative) s.to.x += s.from.x;
-        s.change.x = s.to.x - s.from.x;
+        TweenCold& c = TweenPool::Get().cold(index);
+        if (c.relative) c.to.x += s.from.x;
+        s.change.x = c.to.x - s.from.x;
     }
     static void Apply(TweenSlot& s, Object*, uint32_t index, float, float eased, int loop) {
         TweenPool::CallUser(index, &TweenCold::setFloat, Along(s, eased, loop).x);
@@ -81,8 +102,9 @@ struct IntPlugin {
     static void Startup(TweenSlot& s, Object*, uint32_t index) {
         if (TweenPool::Get().cold(index).getInt)
             s.from.x = static_cast<float>(TweenPool::CallUser(index, &TweenCold::getInt));
-        if (s.relative) s.to.x += s.from.x;
-        s.change.x = s.to.x - s.from.x;
+        TweenCold& c = TweenPool::Get().cold(index);
+        if (c.relative) c.to.x += s.from.x;
+        s.change.x = c.to.x - s.from.x;
     }
     static void Apply(TweenSlot& s, Object*, uint32_t index, float, float eased, int loop) {
         TweenPool::CallUser(index, &TweenCold::setInt, static_cast<int>(std::lround(Along(s, eased, loop).x)));
@@ -91,32 +113,35 @@ struct IntPlugin {
 };
 
 // --- Rotation ------------------------------------------------------------------------------------
-// slot.to holds the requested Euler angles until the start; slot.get/set read and write a
-// Quaternion property (world or local rotation).
+// The cold part's `to` holds the requested Euler angles until the start; Property reads and
+// writes a Quaternion (world or local rotation).
 
+template <const TweenProperty<Quaternion>& Property>
 struct RotatePlugin {
-    static Quaternion Get(const TweenSlot& s, const Object& o) { return PropertyPlugin<Quaternion>::Get(s, o); }
-    static void Set(const TweenSlot& s, Object& o, const Quaternion& q) { PropertyPlugin<Quaternion>::Set(s, o, q); }
-
-    static void Startup(TweenSlot& s, Object* target, uint32_t) {
-        const Quaternion start = Get(s, *target);
-        const Vector3 end(s.to);
+    static void Startup(TweenSlot& s, Object* target, uint32_t index) {
+        const Quaternion start = Property.get(*target);
+        TweenCold& c = TweenPool::Get().cold(index);
+        const Vector3 end(c.to);
+        const bool relative = c.relative;
         switch (static_cast<RotateMode>(s.mode)) {
         case RotateMode::Fast:
         case RotateMode::FastBeyond360: {
             const Vector3 e0 = Quaternions::ToEuler(start);
-            Vector3 e1 = s.relative ? e0 + end : end;
-            if (!s.relative && static_cast<RotateMode>(s.mode) == RotateMode::Fast)
+            Vector3 e1 = relative ? e0 + end : end;
+            if (!relative && static_cast<RotateMode>(s.mode) == RotateMode::Fast)
                 for (int i = 0; i < 3; ++i) e1[i] = e0[i] + Mathf::DeltaAngle(e0[i], e1[i]);
             s.from = Pack(e0);
-            s.to = Pack(e1);
-            s.change = s.to - s.from;
+            s.change = Pack(e1) - s.from;
             break;
         }
-        case RotateMode::Shortest:
+        case RotateMode::Shortest: {   // change: the turn from start to end, the short way round
+            const Quaternion to = relative ? start * Quaternions::Euler(end) : Quaternions::Euler(end);
+            Quaternion delta = glm::inverse(start) * to;
+            if (delta.w < 0.f) delta = -delta;
             s.from = Pack(start);
-            s.to = Pack(s.relative ? start * Quaternions::Euler(end) : Quaternions::Euler(end));
+            s.change = Pack(delta);
             break;
+        }
         case RotateMode::LocalAxisAdd:
         case RotateMode::WorldAxisAdd:
             s.from = Pack(start);
@@ -135,9 +160,7 @@ struct RotatePlugin {
             break;
         case RotateMode::Shortest: {
             Quaternion base = Unpack<Quaternion>(s.from);
-            const Quaternion end = Unpack<Quaternion>(s.to);
-            Quaternion delta = glm::inverse(base) * end;
-            if (delta.w < 0.f) delta = -delta;   // the short way round
+            const Quaternion delta = Unpack<Quaternion>(s.change);
             if (loop > 0) base = base * glm::pow(delta, static_cast<float>(loop));
             q = Quaternions::SlerpUnclamped(base, base * delta, eased);
             break;
@@ -149,7 +172,7 @@ struct RotatePlugin {
             q = Quaternions::Euler(Vector3(s.change) * turns) * Unpack<Quaternion>(s.from);
             break;
         }
-        Set(s, *target, glm::normalize(q));
+        Property.set(*target, glm::normalize(q));
     }
     static constexpr TweenPlugin plugin{&Startup, &Apply};
 };
@@ -167,7 +190,7 @@ struct ShakePlugin {
         if (!points.empty()) {
             const float along = t * static_cast<float>(points.size());
             const size_t shake = std::min(points.size() - 1, static_cast<size_t>(along));
-            const float e = Eases::Evaluate(s.ease, along - static_cast<float>(shake));
+            const float e = detail::EaseAt(s.ease, along - static_cast<float>(shake));
             const Vector3 a = shake == 0 ? Vector3(0.f) : points[shake - 1];
             offset = a + (points[shake] - a) * e;
         }
@@ -205,35 +228,33 @@ constexpr TweenProperty<float> kLocalAxis{
 
 // --- Starting ----------------------------------------------------------------------------------------
 
-template <class T>
-uint32_t StartProperty(const TweenPlugin& plugin, Object* target, const TweenProperty<T>& property, const Vector4& end,
-                       float duration) {
+uint32_t StartProperty(const TweenPlugin& plugin, Object* target, const Vector4& end, float duration) {
     TweenPool& pool = TweenPool::Get();
     const uint32_t index = pool.Acquire(&plugin, target, duration);
-    TweenSlot& s = pool.slot(index);
-    s.get = reinterpret_cast<RawFn>(property.get);
-    s.set = reinterpret_cast<RawFn>(property.set);
-    s.to = end;
+    pool.cold(index).to = end;
     return index;
 }
 
-Tween Move(Transform* target, const TweenProperty<Vector3>& property, const Vector3& end, float duration, bool snapping) {
+template <const TweenProperty<Vector3>& Property>
+Tween Move(Transform* target, const Vector3& end, float duration, bool snapping) {
     if (!target) return {};
-    const uint32_t index = StartProperty(PropertyPlugin<Vector3>::plugin, target, property, Pack(end), duration);
+    const uint32_t index = StartProperty(FixedPropertyPlugin<Vector3, Property>::plugin, target, Pack(end), duration);
     TweenPool::Get().slot(index).snapping = snapping;
     return TweenPool::Get().Handle(index);
 }
 
-Tween MoveAxis(Transform* target, const TweenProperty<float>& property, float end, float duration, bool snapping) {
+template <const TweenProperty<float>& Property>
+Tween MoveAxis(Transform* target, float end, float duration, bool snapping) {
     if (!target) return {};
-    const uint32_t index = StartProperty(PropertyPlugin<float>::plugin, target, property, Pack(end), duration);
+    const uint32_t index = StartProperty(FixedPropertyPlugin<float, Property>::plugin, target, Pack(end), duration);
     TweenPool::Get().slot(index).snapping = snapping;
     return TweenPool::Get().Handle(index);
 }
 
-Tween Turn(Transform* target, const TweenProperty<Quaternion>& property, const Vector3& euler, float duration, RotateMode mode) {
+template <const TweenProperty<Quaternion>& Property>
+Tween Turn(Transform* target, const Vector3& euler, float duration, RotateMode mode) {
     if (!target) return {};
-    const uint32_t index = StartProperty(RotatePlugin::plugin, target, property, Pack(euler), duration);
+    const uint32_t index = StartProperty(RotatePlugin<Property>::plugin, target, Pack(euler), duration);
     TweenPool::Get().slot(index).mode = static_cast<uint8_t>(mode);
     return TweenPool::Get().Handle(index);
 }
@@ -263,27 +284,27 @@ void DrawShakes(std::vector<Vector3>& points, float duration, const Vector3& str
 // --- Transforms ------------------------------------------------------------------------------------
 
 Tween Tweens::Move(Transform* t, const Vector3& end, float duration, bool snapping) {
-    return Engine::Move(t, kPosition, end, duration, snapping);
+    return Engine::Move<kPosition>(t, end, duration, snapping);
 }
 Tween Tweens::LocalMove(Transform* t, const Vector3& end, float duration, bool snapping) {
-    return Engine::Move(t, kLocalPosition, end, duration, snapping);
+    return Engine::Move<kLocalPosition>(t, end, duration, snapping);
 }
 Tween Tweens::LocalMoveX(Transform* t, float end, float duration, bool snapping) {
-    return MoveAxis(t, kLocalAxis<0>, end, duration, snapping);
+    return MoveAxis<kLocalAxis<0>>(t, end, duration, snapping);
 }
 Tween Tweens::LocalMoveY(Transform* t, float end, float duration, bool snapping) {
-    return MoveAxis(t, kLocalAxis<1>, end, duration, snapping);
+    return MoveAxis<kLocalAxis<1>>(t, end, duration, snapping);
 }
 Tween Tweens::LocalMoveZ(Transform* t, float end, float duration, bool snapping) {
-    return MoveAxis(t, kLocalAxis<2>, end, duration, snapping);
+    return MoveAxis<kLocalAxis<2>>(t, end, duration, snapping);
 }
 Tween Tweens::Rotate(Transform* t, const Vector3& euler, float duration, RotateMode mode) {
-    return Turn(t, kRotation, euler, duration, mode);
+    return Turn<kRotation>(t, euler, duration, mode);
 }
 Tween Tweens::LocalRotate(Transform* t, const Vector3& euler, float duration, RotateMode mode) {
-    return Turn(t, kLocalRotation, euler, duration, mode);
+    return Turn<kLocalRotation>(t, euler, duration, mode);
 }
-Tween Tweens::Scale(Transform* t, const Vector3& end, float duration) { return Engine::Move(t, kLocalScale, end, duration, false); }
+Tween Tweens::Scale(Transform* t, const Vector3& end, float duration) { return Engine::Move<kLocalScale>(t, end, duration, false); }
 Tween Tweens::Scale(Transform* t, float end, float duration) { return Scale(t, Vector3(end), duration); }
 
 Tween Tweens::ShakePosition(Transform* t, float duration, float strength, int vibrato, float randomness, bool snapping,
@@ -306,7 +327,11 @@ Tween Tweens::ShakePosition(Transform* t, float duration, const Vector3& strengt
 template <class T>
 Tween Tweens::To(Object* target, const TweenProperty<T>& property, const std::type_identity_t<T>& end, float duration) {
     if (!target || !property.get || !property.set) return {};
-    return TweenPool::Get().Handle(StartProperty(PropertyPlugin<T>::plugin, target, property, Pack(end), duration));
+    TweenPool& pool = TweenPool::Get();
+    const uint32_t index = StartProperty(PropertyPlugin<T>::plugin, target, Pack(end), duration);
+    pool.slot(index).set = reinterpret_cast<RawFn>(property.set);
+    pool.cold(index).get = reinterpret_cast<RawFn>(property.get);
+    return pool.Handle(index);
 }
 template Tween Tweens::To<float>(Object*, const TweenProperty<float>&, const float&, float);
 template Tween Tweens::To<Vector2>(Object*, const TweenProperty<Vector2>&, const Vector2&, float);
@@ -320,7 +345,7 @@ Tween Tweens::To(std::function<float()> getter, std::function<void(float)> sette
     if (!getter || !setter) return {};
     TweenPool& pool = TweenPool::Get();
     const uint32_t index = pool.Acquire(&FloatPlugin::plugin, nullptr, duration);
-    pool.slot(index).to = Pack(end);
+    pool.cold(index).to = Pack(end);
     pool.cold(index).getFloat = std::move(getter);
     pool.cold(index).setFloat = std::move(setter);
     return pool.Handle(index);
@@ -330,7 +355,7 @@ Tween Tweens::To(std::function<int()> getter, std::function<void(int)> setter, i
     if (!getter || !setter) return {};
     TweenPool& pool = TweenPool::Get();
     const uint32_t index = pool.Acquire(&IntPlugin::plugin, nullptr, duration);
-    pool.slot(index).to = Pack(static_cast<float>(end));
+    pool.cold(index).to = Pack(static_cast<float>(end));
     pool.cold(index).getInt = std::move(getter);
     pool.cold(index).setInt = std::move(setter);
     return pool.Handle(index);
@@ -341,7 +366,7 @@ Tween Tweens::Value(float from, float to, float duration, std::function<void(flo
     TweenPool& pool = TweenPool::Get();
     const uint32_t index = pool.Acquire(&FloatPlugin::plugin, nullptr, duration);
     pool.slot(index).from = Pack(from);
-    pool.slot(index).to = Pack(to);
+    pool.cold(index).to = Pack(to);
     pool.cold(index).setFloat = std::move(setter);
     return pool.Handle(index);
 }
@@ -351,7 +376,7 @@ Tween Tweens::Value(int from, int to, float duration, std::function<void(int)> s
     TweenPool& pool = TweenPool::Get();
     const uint32_t index = pool.Acquire(&IntPlugin::plugin, nullptr, duration);
     pool.slot(index).from = Pack(static_cast<float>(from));
-    pool.slot(index).to = Pack(static_cast<float>(to));
+    pool.cold(index).to = Pack(static_cast<float>(to));
     pool.cold(index).setInt = std::move(setter);
     return pool.Handle(index);
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -17,25 +18,26 @@
 namespace Engine::detail {
 
 struct TweenSlot;
-struct TweenCold;
 using RawFn = void (*)();   // a property accessor, cast back to its own type by its plugin
 
 // One kind of tween: how it takes its start value and how it writes a point of its timeline.
 struct TweenPlugin {
-    void (*startup)(TweenSlot& slot, Object* target, uint32_t index);
+    using Startup = void (*)(TweenSlot& slot, Object* target, uint32_t index);
     // t: progress in the current loop (mirrored on yoyo), eased: t through the ease,
     // loop: loops already completed that add up (incremental), else 0.
-    void (*apply)(TweenSlot& slot, Object* target, uint32_t index, float t, float eased, int loop);
+    using Apply = void (*)(TweenSlot& slot, Object* target, uint32_t index, float t, float eased, int loop);
+    Startup startup;
+    Apply apply;
 };
 
-// The per-frame state of one tween.
-struct TweenSlot {
+// What a frame's step of one tween reads and writes, and the settings it obeys: two cache lines.
+// Everything else (the start, user functions) lives in TweenCold, apart from the per-frame walk.
+struct alignas(64) TweenSlot {
     uint32_t generation = 1;         // advanced when the slot is freed
     bool inUse = false;
     bool playing = false;
     bool started = false;            // start value taken
     bool complete = false;           // at its end, held (auto-kill off)
-    bool relative = false;
     bool snapping = false;
     bool ignoreTimeScale = false;
     bool autoKill = true;
@@ -44,25 +46,34 @@ struct TweenSlot {
     Ease ease = Eases::Default;
     LoopType loopType = LoopType::Restart;
     uint8_t mode = 0;                // plugin's own setting (rotate mode, ...)
-    int loops = 1;                   // -1: endless
+    int loops = 1;                   // -1: endless (set through SetLoops, which keeps `end`)
+    int loop = 0;                    // loops completed
     float duration = 0.f;
     float delay = 0.f;
     double elapsed = 0.0;            // seconds advanced, delay included
     double invDuration = 0.0;
     double loopStart = 0.0;          // seconds after the delay at which the current loop began
-    int loop = 0;                    // loops completed
+    double end = 0.0;                // seconds after the delay at which the last loop ends; infinite when endless
     int64_t bornFrame = -1;          // frame it was made in (it first moves the frame after); -1 outside frames
     ObjectId target;
-    const TweenPlugin* plugin = nullptr;
-    RawFn get = nullptr;
-    RawFn set = nullptr;
+    TweenPlugin::Apply apply = nullptr;
+    RawFn set = nullptr;             // bound property's setter (kinds that write through one)
     Vector4 from{0.f};               // in the plugin's value space
-    Vector4 to{0.f};
     Vector4 change{0.f};
+
+    void SetLoops(int count) {
+        loops = count;
+        end = count < 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(duration) * count;
+    }
 };
+static_assert(sizeof(TweenSlot) == 128);
 
 // What a tween needs only at its start, its end or through user code.
 struct TweenCold {
+    TweenPlugin::Startup startup = nullptr;
+    RawFn get = nullptr;             // bound property's getter, read at the start
+    Vector4 to{0.f};                 // the end as given, turned into the slot's change at the start
+    bool relative = false;
     std::function<void()> onComplete;
     std::function<void()> onUpdate;
     std::function<float()> getFloat;
@@ -96,8 +107,7 @@ public:
         const size_t count = m_Active.size();
         for (size_t i = 0; i < count && i < m_Active.size(); ++i) {
             const Entry e = m_Active[i];
-            TweenSlot& s = slot(e.index);
-            if (s.inUse && s.generation == e.generation) visit(e.index, s);
+            if (e.slot->inUse && e.slot->generation == e.generation) visit(e.index, *e.slot);
         }
     }
     void Clear();                              // frees every tween, no callbacks
@@ -115,9 +125,11 @@ private:
         std::array<TweenCold, kChunkSize> cold;
     };
     struct Entry {
+        TweenSlot* slot;      // slots never move
         uint32_t index;
-        uint32_t generation;
+        uint32_t generation;  // the slot's when the tween began; it moves on when the slot is freed
     };
+    void Step(uint32_t index, TweenSlot& s, Object* target);   // the common case inline, the rest in Advance
     void Advance(uint32_t index, Object* target);
     void Startup(uint32_t index, Object* target);
     void Write(uint32_t index, Object* target, int loop, float t);   // t: progress in that loop
