@@ -204,6 +204,15 @@ void FrameLoop::RemoveHook(uint64_t id) {
 
 void FrameLoop::CallOnGUI() { CallBehaviours<&Behaviour::OnGUI, detail::OnGUICall>(); }
 
+bool FrameLoop::HasOnGUI() {
+    for (const auto& entry : Loop().behaviours) {
+        if (!(entry.calls & detail::OnGUICall)) continue;
+        const Behaviour* b = entry.behaviour;
+        if (b && b->started() && b->isActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
 size_t FrameLoop::behaviourCount() {
     size_t n = 0;
     for (const auto& entry : Loop().behaviours) n += entry.behaviour != nullptr;

@@ -40,6 +40,7 @@ public:
 
     // --- For modules -----------------------------------------------------------------------
     static void CallOnGUI();                              // the GUI render hook calls OnGUI of active behaviours
+    static bool HasOnGUI();                               // some active behaviour has an OnGUI to call
     static size_t behaviourCount();
     static void ScheduleDestroy(class Object* object, float delay);
 

@@ -53,6 +53,7 @@ struct GUIState {
     ImGuiContext* context = nullptr;
     GUISkin skin;
     detail::GUIFonts fonts;
+    bool fontsReady = false;           // baked on the first pass with something to draw
     // Back ends, attached to the window host that is current when a pass first draws.
     WindowHost* attachedHost = nullptr;
     // This pass.
@@ -326,7 +327,7 @@ void GUISystem::Install(ModuleSetup& setup) {
     ImGui::StyleColorsDark();
     ApplyBaseStyle();
     s.skin.Reset();
-    s.fonts.Init();
+    s.fontsReady = false;
     s.installed = true;
     setup.AddHook(FrameStage::Render, Delegate<void()>(&GUISystem::RunPass), HookOrder::GUI);
     EventSystem::SetCoveredTest(Delegate<bool(Vector2)>(&GUISystem::Covers));
@@ -338,6 +339,7 @@ void GUISystem::Shutdown() {
     EventSystem::SetCoveredTest({});
     DetachBackends();
     s.fonts.Release();
+    s.fontsReady = false;
     ImGui::DestroyContext(s.context);
     s.context = nullptr;
     s.groups.clear();
@@ -379,6 +381,19 @@ const GUIControl* GUISystem::FindControl(std::string_view text) {
 void GUISystem::RunPass() {
     GUIState& s = S();
     if (!s.installed || s.inPass) return;
+    // With nothing to call there is nothing to draw: no GUI frame, and the glyph atlas and the
+    // renderer's GL objects wait for the first pass that needs them (most runs never show one).
+    if (!FrameLoop::HasOnGUI()) {
+        s.controlCount = 0;
+        s.boxes.clear();
+        s.pointerOver = false;
+        s.vertices = 0;
+        return;
+    }
+    if (!s.fontsReady) {
+        s.fonts.Init();
+        s.fontsReady = true;
+    }
     const bool draws = AttachBackends();
     s.fonts.RebuildIfNeeded(draws);
     if (draws) {

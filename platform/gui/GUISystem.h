@@ -2,7 +2,8 @@
 // UI canvas has drawn, it feeds the engine's input (mouse, keys, typed text) to ImGui, runs OnGUI
 // of every active behaviour, and draws the result: through ImGui's OpenGL3 back end in a window
 // or offscreen, nowhere under the null renderer, where the same pass still runs so tests can
-// click its buttons through the engine's input injection.
+// click its buttons through the engine's input injection. A frame with no active OnGUI runs no
+// pass; the glyph atlas and the renderer's GL objects are made by the first pass that runs.
 #pragma once
 
 #include "platform/gui/GUIStyle.h"
@@ -29,19 +30,19 @@ struct GUIControl {
 class GUISystem {
 public:
     // --- Start-up ---------------------------------------------------------------------------
-    static void Install(ModuleSetup& setup);   // the ImGui context, fonts, and the pass's hook through setup (GUIModule)
+    static void Install(ModuleSetup& setup);   // the ImGui context and the pass's hook through setup (GUIModule)
     static void Shutdown();                    // the reverse of all but the hook; safe when not installed
     static bool installed();
 
     // --- The pass -----------------------------------------------------------------------------
-    static void RunPass();                 // the GUI hook: one pass (tests may call it directly)
+    static void RunPass();                 // the GUI hook: one pass, if an OnGUI is there to call (tests may call it directly)
     static bool inPass();
     static GUISkin& skin();                // styles; reset to its defaults by Install
 
     // --- Figures --------------------------------------------------------------------------------
     static bool pointerOverGUI();          // the pointer was over a control or a box in the last pass
     static bool Covers(Vector2 pixels);    // the last pass drew a control or a box there (origin bottom-left)
-    static int64_t passes();
+    static int64_t passes();               // passes run
     static int drawnVertices();            // of the last pass
     static int bakedFontSizes();           // font sizes in the glyph atlas
 

@@ -149,7 +149,26 @@ TEST_F(GUIFixture, TextFieldTakesTypedTextAfterAClick) {
     EXPECT_EQ(text, "abcd");
 }
 
+TEST_F(GUIFixture, NoPassRunsAndNothingIsBakedUntilAnOnGUIIsActive) {
+    drawer->gameObject()->SetActive(false);
+    Step(3);
+    EXPECT_EQ(GUISystem::passes(), 0);
+    EXPECT_EQ(GUISystem::bakedFontSizes(), 0);
+    drawer->draw = [] { GUILayout::Button("Shown", GUILayout::Width(100.f)); };
+    drawer->gameObject()->SetActive(true);
+    Step();
+    EXPECT_EQ(GUISystem::passes(), 1);
+    EXPECT_EQ(GUISystem::bakedFontSizes(), 1);   // the default size, for the first pass
+    ASSERT_NE(GUISystem::FindControl("Shown"), nullptr);
+    drawer->gameObject()->SetActive(false);
+    Step();
+    EXPECT_EQ(GUISystem::passes(), 1);
+    EXPECT_EQ(GUISystem::FindControl("Shown"), nullptr) << "a frame without a pass leaves no controls behind";
+    EXPECT_FALSE(GUISystem::Covers(FromTop(50.f, 8.f)));
+}
+
 TEST_F(GUIFixture, RichTextSizeIsBakedForTheNextPassAndSteadyPassesDoNotAllocate) {
+    Step();   // the first pass bakes the default size
     Vector2 scroll{0.f, 0.f};
     std::string input = "typed";
     drawer->draw = [&] {
