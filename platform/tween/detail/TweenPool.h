@@ -66,7 +66,7 @@ struct alignas(64) TweenSlot {
         end = count < 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(duration) * count;
     }
 };
-static_assert(sizeof(TweenSlot) == 128);
+static_assert(sizeof(TweenSlot) <= 128, "a step reads two cache lines at most");
 
 // What a tween needs only at its start, its end or through user code.
 struct TweenCold {
