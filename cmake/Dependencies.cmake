@@ -1,4 +1,9 @@
-# Third-party libraries, all from Debian packages (scripts/setup installs them).
+# Third-party libraries, all from Debian packages (scripts/setup installs them). The browser build
+# has its own (scripts/web builds them).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

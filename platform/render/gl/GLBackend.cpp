@@ -6,7 +6,7 @@
 #include "platform/render/gl/GLStreamBuffer.h"
 #include "platform/render/gl/GLTargets.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GLApi.h"
 
 #include <algorithm>
 #include <string>
@@ -49,7 +49,8 @@ struct GLBackend::Impl {
     void WaitForSlot() {
         GLsync& fence = frameDone[slot];
         if (!fence) return;
-        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        // WebGL may not block: the browser paces its frames itself, and the wait only asks.
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GLApi::kBlockingWaits ? GL_TIMEOUT_IGNORED : 0);
         glDeleteSync(fence);
         fence = nullptr;
     }
@@ -131,10 +132,10 @@ GraphicsDeviceInfo GLBackend::deviceInfo() const {
     info.version = "OpenGL " + text(GL_VERSION);
     // Dedicated memory where the driver tells it (NVIDIA, AMD); software renderers have none.
     GLint kb[4] = {0, 0, 0, 0};
-    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+    if (GLApi::HasExtension("GL_NVX_gpu_memory_info")) {
         glGetIntegerv(0x9047 /* GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX */, kb);
         info.memoryMB = kb[0] / 1024;
-    } else if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+    } else if (GLApi::HasExtension("GL_ATI_meminfo")) {
         glGetIntegerv(0x87FC /* TEXTURE_FREE_MEMORY_ATI */, kb);
         info.memoryMB = kb[0] / 1024;
     }

@@ -1,0 +1,154 @@
+// The browser build in a real browser: Debian's chromium, headless, drawing WebGL2 on its software
+// rasteriser, driven by playwright-core; the page served from build/web on a loopback port of the
+// test's own. The desktop program (build/release) is the reference where a test compares.
+//
+//   node --test tests/web/          (scripts/web test builds first; scripts/test runs it after the desktop suites)
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { serve } from "../../tools/web/serve.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const pageRoot = process.env.BH_WEB_ROOT || path.join(root, "build/web");
+const desktop = process.env.BH_DESKTOP_PROGRAM || path.join(root, "build/release/app/bridgeherd");
+const DT = 1 / 60;
+
+let server, base, browser;
+
+before(async () => {
+  server = await serve({ root: pageRoot, port: 0 });
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: process.env.BH_CHROMIUM || "/usr/bin/chromium",
+    args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
+           "--disable-renderer-backgrounding", "--disable-background-timer-throttling"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page of a fresh browser profile (its own IndexedDB), with what it printed kept for failures.
+async function openPage(options = {}) {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, ...options });
+  const page = await context.newPage();
+  const printed = [];
+  page.on("console", (m) => printed.push(m.text()));
+  page.on("pageerror", (e) => printed.push("page error: " + e.message));
+  page.printed = printed;
+  return { context, page };
+}
+
+async function until(page, predicate, arg, timeout = 120000) {
+  await page.waitForFunction(predicate, arg, { timeout, polling: 100 });
+}
+
+const ended = (page) => until(page, () => window.bridgeherd && window.bridgeherd.ended);
+const framesAtLeast = (page, n) => until(page, (n) => window.bridgeherd && window.bridgeherd.frames() >= n, n);
+
+// The share of pixels of a PNG screenshot that differ from its first pixel (a blank frame is one colour).
+function nonBlank(png) {
+  return new Set(png.subarray(png.length / 2, png.length / 2 + 4096)).size > 8;
+}
+
+describe("the game page", () => {
+  test("draws its first frame, wins level 1 with the built-in player, and starts at level 2 after a reload", async () => {
+    const { context, page } = await openPage();
+    try {
+      await page.goto(base + "?seed=7&fixed-dt=0.0166667&autoplay=perfect&levels=1");
+      await framesAtLeast(page, 5);
+      assert.ok(nonBlank(await page.screenshot()), "the first frames are not blank");
+      await ended(page);
+      const first = await page.evaluate(() => ({ report: bridgeherd.report(), status: bridgeherd.status }));
+      assert.equal(first.status, 0, page.printed.join("\n"));
+      assert.equal(first.report.seed, 7);
+      assert.equal(first.report.levels.length, 1);
+      assert.deepEqual([first.report.levels[0].level, first.report.levels[0].won, first.report.levels[0].finished], [1, true, true]);
+      assert.equal(first.report.levels[0].result.topText, "SUCCESS");
+
+      // The level went up in the preferences, which live in IndexedDB: a reload starts from there.
+      await page.evaluate(() => bridgeherd.persisted());
+      await page.reload();
+      await framesAtLeast(page, 5);
+      await until(page, () => { const r = bridgeherd.report(); return r && r.levels.length > 0; });
+      const second = await page.evaluate(() => bridgeherd.report());
+      assert.equal(second.levels[0].level, 2, page.printed.join("\n"));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("says clearly that it needs WebGL2 where the browser has none", async () => {
+    const { context, page } = await openPage();
+    try {
+      await page.addInitScript(() => {
+        const original = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === "webgl2" ? null : original.call(this, kind, ...rest);
+        };
+      });
+      await page.goto(base);
+      await page.waitForSelector("#message:not([hidden])");
+      assert.match(await page.textContent("#message"), /needs WebGL 2/);
+      assert.equal(await page.evaluate(() => typeof window.Module), "undefined", "the program is not loaded");
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+// The desktop program's report for the same seed, step and input, played as an input script.
+function desktopReport(args, script) {
+  const dir = mkdtempSync(path.join(tmpdir(), "bh-web-"));
+  writeFileSync(path.join(dir, "input.txt"), script);
+  execFileSync(desktop, ["--headless", "--data-dir", path.join(dir, "data"), "--report", path.join(dir, "report.json"),
+                         "--script", path.join(dir, "input.txt"), ...args], { stdio: "pipe" });
+  return JSON.parse(readFileSync(path.join(dir, "report.json"), "utf8"));
+}
+
+describe("touch on a phone", () => {
+  // A Pixel-sized phone: touch events, 412 × 915 CSS pixels at 2.625 device pixels each.
+  const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+
+  test("taps at the test's own timing hit and miss as the same taps do on the desktop", async () => {
+    const { context, page } = await openPage(phone);
+    try {
+      await page.goto(base + "?seed=11&fixed-dt=0.0166667");
+      const size = page.viewportSize();
+      // The start button, then taps on the play area while the bridge turns, at frames of the test's choosing.
+      await framesAtLeast(page, 150);
+      await page.touchscreen.tap(size.width * 0.5, size.height * 0.75);
+      for (const frame of [330, 390, 470, 560]) {
+        await framesAtLeast(page, frame);
+        await page.touchscreen.tap(size.width * 0.5, size.height * 0.45);
+      }
+      await framesAtLeast(page, 800);
+      const input = await page.evaluate(() => bridgeherd.input);
+      const browser = await page.evaluate(() => bridgeherd.report());
+      const touches = input.filter((e) => e.type === "touchstart");
+      const releases = input.filter((e) => e.type === "touchend");
+      assert.equal(touches.length, 5);
+      assert.equal(input.filter((e) => e.type === "mousedown").length, 0, "no mouse events of the browser's own besides the touches");
+
+      // The same input on the desktop: each press lands in the frame after the one the browser had
+      // stepped when it arrived. A script line fires at the end of the frame whose game time passes it.
+      const at = (frame) => ((frame - 0.5) * DT).toFixed(6);
+      const lines = [`${at(releases[0].frame)} click interfacePanel/topBtn`, ...touches.slice(1).map((t) => `${at(t.frame)} tap`)];
+      const reference = desktopReport(["--seed", "11", "--fixed-dt", "0.0166667", "--frames", "800"], lines.join("\n") + "\n");
+      const results = (report) => report.levels.map((l) => [l.level, l.finished, l.won, l.goodCount, l.perfectCount, l.maxCombCount]);
+      assert.deepEqual(results(browser), results(reference), `script:\n${lines.join("\n")}`);
+      const level = browser.levels[0];
+      assert.ok(level.goodCount + level.perfectCount >= 1, "at least one tap hit: " + JSON.stringify(level));
+      assert.ok(level.finished && !level.won, "a tap missed and the level failed: " + JSON.stringify(level));
+    } finally {
+      await context.close();
+    }
+  });
+});
