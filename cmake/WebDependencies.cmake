@@ -84,7 +84,8 @@ endforeach()
 # The web's own C++20 gaps in Debian's emscripten libc++ (platform/compat/web).
 add_library(bh_web_compat INTERFACE)
 target_include_directories(bh_web_compat SYSTEM INTERFACE "${CMAKE_SOURCE_DIR}/platform/compat/web")
-target_compile_options(bh_web_compat INTERFACE -Wno-deprecated-experimental-coroutine)
+# The coroutine header above, and the $0 arguments of emscripten's inline JavaScript (EM_ASM).
+target_compile_options(bh_web_compat INTERFACE -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 
 # Warnings for our own code only.
 add_library(bh_warnings INTERFACE)

@@ -117,36 +117,38 @@ describe("touch on a phone", () => {
   // A Pixel-sized phone: touch events, 412 × 915 CSS pixels at 2.625 device pixels each.
   const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
 
-  test("taps at the test's own timing hit and miss as the same taps do on the desktop", async () => {
+  test("a touch presses the start button; taps at the test's own timing hit and miss as the same taps do on the desktop", async () => {
     const { context, page } = await openPage(phone);
     try {
       await page.goto(base + "?seed=11&fixed-dt=0.0166667");
       const size = page.viewportSize();
-      // The start button, then taps on the play area while the bridge turns, at frames of the test's choosing.
-      await framesAtLeast(page, 150);
-      await page.touchscreen.tap(size.width * 0.5, size.height * 0.75);
-      for (const frame of [330, 390, 470, 560]) {
-        await framesAtLeast(page, frame);
+      await framesAtLeast(page, 100);
+      await page.touchscreen.tap(size.width * 0.5, size.height * 0.8);   // START, once the title shows
+      const start = (await page.evaluate(() => bridgeherd.input)).find((e) => e.type === "touchend").frame;
+      // With this seed the first bridge's tip is over the next platform from about 47 to 65 frames
+      // after the start, and over water again by 180.
+      for (const after of [56, 183]) {
+        await framesAtLeast(page, start + after);
         await page.touchscreen.tap(size.width * 0.5, size.height * 0.45);
       }
-      await framesAtLeast(page, 800);
+      await until(page, () => { const r = bridgeherd.report(); return r && r.levels.length && r.levels[0].result; });
       const input = await page.evaluate(() => bridgeherd.input);
-      const browser = await page.evaluate(() => bridgeherd.report());
+      const played = await page.evaluate(() => ({ report: bridgeherd.report(), frames: bridgeherd.frames() }));
       const touches = input.filter((e) => e.type === "touchstart");
-      const releases = input.filter((e) => e.type === "touchend");
-      assert.equal(touches.length, 5);
+      assert.equal(touches.length, 3);
       assert.equal(input.filter((e) => e.type === "mousedown").length, 0, "no mouse events of the browser's own besides the touches");
 
-      // The same input on the desktop: each press lands in the frame after the one the browser had
-      // stepped when it arrived. A script line fires at the end of the frame whose game time passes it.
+      // The same input on the desktop: each touch lands in the frame after the one the browser had
+      // stepped when it arrived; a script line fires at the end of the frame whose game time passes it.
       const at = (frame) => ((frame - 0.5) * DT).toFixed(6);
-      const lines = [`${at(releases[0].frame)} click interfacePanel/topBtn`, ...touches.slice(1).map((t) => `${at(t.frame)} tap`)];
-      const reference = desktopReport(["--seed", "11", "--fixed-dt", "0.0166667", "--frames", "800"], lines.join("\n") + "\n");
-      const results = (report) => report.levels.map((l) => [l.level, l.finished, l.won, l.goodCount, l.perfectCount, l.maxCombCount]);
-      assert.deepEqual(results(browser), results(reference), `script:\n${lines.join("\n")}`);
-      const level = browser.levels[0];
-      assert.ok(level.goodCount + level.perfectCount >= 1, "at least one tap hit: " + JSON.stringify(level));
-      assert.ok(level.finished && !level.won, "a tap missed and the level failed: " + JSON.stringify(level));
+      const lines = [`${at(start)} click interfacePanel/topBtn`, ...touches.slice(1).map((t) => `${at(t.frame)} tap`)];
+      const reference = desktopReport(["--seed", "11", "--fixed-dt", "0.0166667", "--frames", String(played.frames)], lines.join("\n") + "\n");
+      const results = (report) => report.levels.map((l) => ({ level: l.level, good: l.goodCount, perfect: l.perfectCount,
+                                                              vibrations: l.vibrations, result: l.result && l.result.topText }));
+      assert.deepEqual(results(played.report), results(reference), `script:\n${lines.join("\n")}`);
+      const level = played.report.levels[0];
+      assert.equal(level.goodCount + level.perfectCount, 1, "the first tap hit: " + JSON.stringify(level));
+      assert.equal(level.result.topText, "FAIL", "the second tap missed and the level failed");
     } finally {
       await context.close();
     }

@@ -40,6 +40,7 @@ CallbackThread::CallbackThread() {
 }
 
 CallbackThread::~CallbackThread() {
+    m_Stopping = true;   // batches not yet begun are dropped
     auto& alive = Alive();
     alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
 }
@@ -65,7 +66,7 @@ void CallbackThread::Run(std::vector<Job>& jobs) {
 
 // One timer event's turn: every batch posted until now, and those their jobs post meanwhile.
 void CallbackThread::Loop() {
-    while (!m_Queue.empty()) {
+    while (!m_Queue.empty() && !m_Stopping) {
         m_Taking.swap(m_Queue);
         for (Batch& b : m_Taking) RunAll(b.owned);
         m_Finished += m_Taking.size();

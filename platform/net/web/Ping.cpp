@@ -16,6 +16,8 @@ Ping::~Ping() = default;
 
 std::shared_ptr<Ping> Ping::Start(std::string address, float timeoutSeconds) {
     std::shared_ptr<Ping> ping(new Ping(std::move(address), timeoutSeconds));
+    ping->m_V6 = ping->m_Address.find(':') != std::string::npos;
+    ping->m_Sequence = 0;   // nothing is sent
     ping->End(-1);
     return ping;
 }
@@ -23,6 +25,7 @@ std::shared_ptr<Ping> Ping::Start(std::string address, float timeoutSeconds) {
 bool Ping::Poll() { return true; }
 
 void Ping::End(int time) {
+    m_Socket = -1;
     m_Time = time;
     Finish();
 }
