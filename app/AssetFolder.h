@@ -14,6 +14,10 @@ namespace App {
 // `environment` is BRIDGEHERD_ASSETS's value or null; `program` the running executable's path.
 std::string AssetFolder(const std::string& commandLine, const char* environment, const std::filesystem::path& program);
 
+// <prefix>/share/bridgeherd/<name> of a program installed as <prefix>/bin/<program>, if that
+// folder exists; otherwise "".
+std::string InstalledFolder(const std::filesystem::path& program, const std::filesystem::path& name);
+
 std::filesystem::path ProgramPath();   // the running executable, "" where it cannot be told
 
 }  // namespace App

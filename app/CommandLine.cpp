@@ -29,6 +29,25 @@ T Ranged(const std::string& option, const std::string& text, T lowest, T highest
 }
 }  // namespace
 
+// "host:7000", "127.0.0.1:7000", "[::1]:7000"; an address with colons of its own but no brackets
+// ("::1:7000") splits at its last colon.
+ServerAddress ServerAddress::Parse(const std::string& address) {
+    const char* kExpected = "--server: expected HOST:PORT or [IPv6 address]:PORT, got \"";
+    std::string host, port;
+    if (address.starts_with('[')) {
+        const auto close = address.find(']');
+        if (close == std::string::npos || close == 1 || address.compare(close + 1, 1, ":") != 0) throw std::invalid_argument(kExpected + address + "\"");
+        host = address.substr(1, close - 1);
+        port = address.substr(close + 2);
+    } else {
+        const auto colon = address.rfind(':');
+        if (colon == std::string::npos || colon == 0) throw std::invalid_argument(kExpected + address + "\"");
+        host = address.substr(0, colon);
+        port = address.substr(colon + 1);
+    }
+    return {host, static_cast<uint16_t>(Ranged<int>("--server", port, 1, 65535, "a port")), host.find(':') != std::string::npos};
+}
+
 const char* CommandLine::Usage() {
     return "usage: bridgeherd [options]\n"
            "  --headless            no window, no audio device, null renderer\n"
@@ -46,10 +65,12 @@ const char* CommandLine::Usage() {
            "  --report FILE         JSON report of the run\n"
            "  --dump-level FILE     JSON of every laid-out level\n"
            "  --screenshot FILE     PNG of the last frame\n"
+           "  --dev                 development: key A taps, key C empties the level; every log line on stderr\n"
            "  --demo                the engine's demo scene instead of the game\n"
            "  --showcase            the framework showcase: walk, panels, bundles, effects, overlay\n"
            "  --asset-url URL       --showcase: where its bundles are served (default: the built folder)\n"
-           "  --server HOST:PORT    --showcase: connect to a message server (tools/netserver)\n"
+           "  --server HOST:PORT    --showcase: connect to a message server (tools/netserver); [::1]:PORT for IPv6\n"
+           "  --components          JSON of every component templates can name: its fields, their types, enum values\n"
            "  --help                this text\n";
 }
 
@@ -78,15 +99,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         else if (arg == "--fullscreen") c.fullscreen = flag();
         else if (arg == "--help" || arg == "-h") c.help = flag();
         else if (arg == "--demo") c.demo = flag();
+        else if (arg == "--dev") c.dev = flag();
+        else if (arg == "--components") c.components = flag();
         else if (arg == "--showcase") c.showcase = flag();
         else if (arg == "--asset-url") c.assetUrl = value();
-        else if (arg == "--server") {
-            const std::string address = value();
-            const auto colon = address.rfind(':');
-            if (colon == std::string::npos || colon == 0) throw std::invalid_argument("--server: expected HOST:PORT");
-            const std::string host = address.substr(0, colon);
-            c.server = ServerAddress{host, Number<uint16_t>(arg, address.substr(colon + 1)), host.find(':') != std::string::npos};
-        }
+        else if (arg == "--server") c.server = ServerAddress::Parse(value());
         else if (arg == "--data-dir") c.dataDir = value();
         else if (arg == "--assets") c.assets = value();
         else if (arg == "--seed") c.seed = Number<uint32_t>(arg, value());

@@ -8,11 +8,14 @@
 
 namespace App {
 
-// HOST:PORT of a message server; a host with a colon of its own is an IPv6 address.
+// HOST:PORT of a message server, or [ADDRESS]:PORT for an IPv6 address; a host with a colon of its
+// own is an IPv6 address.
 struct ServerAddress {
-    std::string host;
+    std::string host;                                   // without the brackets
     uint16_t port = 0;
     bool ipv6 = false;
+
+    static ServerAddress Parse(const std::string& address);   // std::invalid_argument as CommandLine::Parse
 };
 
 struct CommandLine {
@@ -20,6 +23,8 @@ struct CommandLine {
     bool offscreen = false;
     bool fullscreen = false;
     bool help = false;
+    bool dev = false;                       // development: keys A and C, every log line on stderr
+    bool components = false;                // print the component reference (JSON) and stop
     bool demo = false;                      // the engine's demo scene instead of the game
     bool showcase = false;                  // the framework showcase instead of the game
     std::string assetUrl;                   // --showcase: where the example bundles are served ("" : the built folder)

@@ -3,17 +3,18 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/HeapCount.h"
 
-#include <algorithm>
-#include <climits>
-
 namespace App {
 
 using namespace Engine;
 
+namespace {
+uint64_t Nanoseconds(std::chrono::steady_clock::duration d) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+    return ns > 0 ? static_cast<uint64_t>(ns) : 0;
+}
+}  // namespace
+
 FrameClock::FrameClock() {
-    m_Ms.reserve(1 << 18);   // more than an hour at 60 frames per second before the lists grow
-    m_Allocations.reserve(1 << 18);
-    m_WholeMs.reserve(1 << 18);
     m_Hooks[0] = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(this, &FrameClock::FrameStart), HookOrder::First);
     m_Hooks[1] = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(this, &FrameClock::RenderStart), HookOrder::First);
     m_Hooks[2] = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(this, &FrameClock::RenderEnd), HookOrder::Last);
@@ -26,7 +27,12 @@ FrameClock::~FrameClock() {
 
 void FrameClock::FrameStart() {
     const Clock::time_point now = Clock::now();
-    if (!m_Ms.empty()) m_WholeMs.push_back(std::chrono::duration<float, std::milli>(now - m_Start).count());
+    if (m_Frame >= 0) {   // the frame before ends here
+        const uint64_t whole = Nanoseconds(now - m_Start);
+        m_WholeNs.Add(whole);
+        if (m_Frame >= m_LevelFrom) m_LevelNs.Add(whole);
+    }
+    ++m_Frame;
     m_Start = now;
     m_Render = {};
     m_InFrame = true;
@@ -40,38 +46,40 @@ void FrameClock::RenderEnd() { m_Render += Clock::now() - m_RenderStart; }
 void FrameClock::FrameEnd() {
     if (!m_InFrame) return;
     m_InFrame = false;
-    const Clock::duration simulated = Clock::now() - m_Start - m_Render;
-    m_Ms.push_back(std::chrono::duration<float, std::milli>(simulated).count());
-    m_Allocations.push_back(static_cast<uint32_t>(std::min<uint64_t>(HeapCount::thread() - m_AllocationsAtStart, UINT32_MAX)));
+    m_Ns.Add(Nanoseconds(Clock::now() - m_Start - m_Render));
+    if (m_Frame >= m_AllocationsFrom) m_Allocations.Add(HeapCount::thread() - m_AllocationsAtStart);
 }
 
-FrameClock::Figures FrameClock::figures() const { return Of(m_Ms); }
+void FrameClock::StartLevel() {
+    m_LevelFrom = m_Frame + 1;
+    m_LevelNs.Clear();
+}
 
-FrameClock::Figures FrameClock::wholeFrames() const { return Of(m_WholeMs); }
+void FrameClock::CountAllocationsAfterNext() {
+    if (m_AllocationsFrom == INT64_MAX) m_AllocationsFrom = m_Frame + 2;
+}
 
-FrameClock::Figures FrameClock::Of(std::vector<float> sorted) {
+FrameClock::Figures FrameClock::figures() const { return Of(m_Ns); }
+
+FrameClock::Figures FrameClock::wholeFrames() const { return Of(m_WholeNs); }
+
+FrameClock::Figures FrameClock::levelFrames() const { return Of(m_LevelNs); }
+
+FrameClock::Figures FrameClock::Of(const Histogram& ns) {
+    constexpr double kMs = 1e-6;
     Figures f;
-    if (sorted.empty()) return f;
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = [&](double q) { return static_cast<double>(sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)]); };
-    f.median = at(0.5);
-    f.p99 = at(0.99);
-    f.max = static_cast<double>(sorted.back());
-    double sum = 0;
-    for (const float ms : sorted) sum += static_cast<double>(ms);
-    f.mean = sum / static_cast<double>(sorted.size());
+    f.median = ns.Quantile(0.5) * kMs;
+    f.p99 = ns.Quantile(0.99) * kMs;
+    f.max = static_cast<double>(ns.max()) * kMs;
+    f.mean = ns.mean() * kMs;
     return f;
 }
 
-FrameClock::Allocations FrameClock::allocations(size_t firstFrame) const {
+FrameClock::Allocations FrameClock::allocations() const {
     Allocations a;
-    if (firstFrame >= m_Allocations.size()) return a;
-    std::vector<uint32_t> sorted(m_Allocations.begin() + static_cast<std::ptrdiff_t>(firstFrame), m_Allocations.end());
-    for (uint32_t n : sorted) a.total += n;
-    std::sort(sorted.begin(), sorted.end());
-    const size_t n = sorted.size();
-    a.perFrameMedian = n % 2 ? sorted[n / 2] : (static_cast<double>(sorted[n / 2 - 1]) + sorted[n / 2]) / 2;
-    a.perFrameMax = sorted.back();
+    a.perFrameMedian = m_Allocations.Quantile(0.5);
+    a.perFrameMax = m_Allocations.max();
+    a.total = m_Allocations.sum();
     return a;
 }
 

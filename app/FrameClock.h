@@ -1,14 +1,16 @@
 // Measures the simulation time of every frame: the frame loop's wall-clock time from the start of
 // its input stage to its end, without the render stage (drawing, and on a window host the GPU's
-// share) and without what the run's own tools do at the end of the frame. Figures are kept in a
-// list reserved up front, so measuring allocates nothing in a steady frame. Heap allocations made on
+// share) and without what the run's own tools do at the end of the frame. Heap allocations made on
 // the main thread over the same span are counted per frame too, and the whole frame (from one
-// frame's input stage to the next one's: drawing, presenting and pacing included) is timed.
+// frame's input stage to the next one's: drawing, presenting and pacing included) is timed, for the
+// run and for the level that runs. Figures go into fixed-size histograms, so the clock's memory and
+// the cost of reading it stay the same however long the run.
 #pragma once
+
+#include "app/Histogram.h"
 
 #include <chrono>
 #include <cstdint>
-#include <vector>
 
 namespace App {
 
@@ -26,12 +28,16 @@ public:
     };
     Figures figures() const;        // simulation
     Figures wholeFrames() const;    // whole frames
+    Figures levelFrames() const;    // whole frames since StartLevel
     struct Allocations {
         double perFrameMedian = 0;
         uint64_t perFrameMax = 0, total = 0;
     };
-    Allocations allocations(size_t firstFrame) const;   // over the frames from firstFrame (0: the first measured)
-    size_t frames() const { return m_Ms.size(); }
+    Allocations allocations() const;   // over the frames from CountAllocationsAfterNext on
+
+    // --- Marks (called at the end of a frame) --------------------------------------------------
+    void StartLevel();                  // the level's whole frames start with the next frame
+    void CountAllocationsAfterNext();   // allocations count from the frame after the next (once)
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -40,15 +46,19 @@ private:
     void RenderEnd();
     void FrameEnd();
 
-    static Figures Of(std::vector<float> ms);
+    static Figures Of(const Histogram& nanoseconds);
 
     Clock::time_point m_Start, m_RenderStart;
     Clock::duration m_Render{};
     uint64_t m_AllocationsAtStart = 0;
     bool m_InFrame = false;
-    std::vector<float> m_Ms;                 // one per measured frame
-    std::vector<float> m_WholeMs;            // one per frame followed by another
-    std::vector<uint32_t> m_Allocations;     // one per measured frame
+    int64_t m_Frame = -1;                    // the frame that runs, counted from the first measured
+    int64_t m_LevelFrom = INT64_MAX;         // the first frame of the level's figures
+    int64_t m_AllocationsFrom = INT64_MAX;   // the first frame whose allocations count
+    Histogram m_Ns;                          // simulation, one per measured frame
+    Histogram m_WholeNs;                     // one per frame followed by another
+    Histogram m_LevelNs;                     // the same, of the level's frames
+    Histogram m_Allocations;                 // one per counted frame
     uint64_t m_Hooks[4] = {};
 };
 

@@ -8,6 +8,7 @@
 #include "app/LevelDump.h"
 #include "app/PlayWatch.h"
 #include "app/RunReport.h"
+#include "game/play/Main.h"
 #include "game/play/PlayComponents.h"
 #include "framework/core/LogSystem.h"
 #include "game/services/Config.h"
@@ -38,10 +39,16 @@ GameRun::GameRun(const CommandLine& options, Host host)
 
 GameRun::~GameRun() {
     if (m_Hook) FrameLoop::RemoveHook(m_Hook);
+    Debug::SetConsoleMinimum(LogType::Log);
 }
 
 void GameRun::Start() {
     Game::RegisterPlayComponents();
+    Game::Main::developmentKeys = m_Options.dev;
+    // A player's terminal shows what went wrong, not the lines meant for developers (the ad SDK's
+    // callbacks, the stand-ins' notes): those still reach the log's listeners and the overlay's
+    // console, and --dev prints them too.
+    Debug::SetConsoleMinimum(m_Options.dev ? LogType::Log : LogType::Warning);
     Game::MiraboAppConfig::Register();
     Random::InitState(m_Seed);
     // The game's log file (its exit line among others) goes where the configuration says; left
@@ -55,9 +62,11 @@ void GameRun::Start() {
     // Stored as the game stores it, so the game manager reads it at start-up like any saved level.
     if (m_Options.level) PlayerPrefs::SetInt("atLevel", *m_Options.level);
 
-    m_Clock = std::make_unique<FrameClock>();
     m_Watch = std::make_unique<PlayWatch>();
-    if (!m_Options.report.empty()) m_Report = std::make_unique<RunReport>(m_Options.report, m_Seed, *m_Watch, *m_Clock);
+    if (!m_Options.report.empty()) {   // the figures are kept for the report only
+        m_Clock = std::make_unique<FrameClock>();
+        m_Report = std::make_unique<RunReport>(m_Options.report, m_Seed, *m_Watch, *m_Clock);
+    }
     if (!m_Options.dumpLevel.empty()) m_Dump = std::make_unique<LevelDump>(m_Options.dumpLevel, *m_Watch);
     if (m_Options.autoplay)
         m_Player = std::make_unique<AutoPlayer>(AutoPlayer::Mode::Parse(*m_Options.autoplay), m_Seed, *m_Watch, m_Options.levels);

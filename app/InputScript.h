@@ -10,6 +10,7 @@
 #include "platform/input/KeyCode.h"
 #include "platform/math/Vector.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,10 @@ public:
 
     // Throws std::invalid_argument naming the file and line of the first bad line.
     static InputScript Parse(const std::string& text, const std::string& file);
-    static InputScript Load(const std::string& file);   // std::invalid_argument if it cannot be read
+    // std::invalid_argument if it cannot be read, is no regular file (a device, a pipe: read
+    // whole, they could take all memory) or is larger than MAX_FILE_BYTES.
+    static InputScript Load(const std::string& file);
+    static constexpr uint64_t MAX_FILE_BYTES = uint64_t(16) << 20;   // some 900,000 lines, more than any run plays
 
     void Tick();                                       // once a frame, at its end
     bool finished() const { return m_Next >= m_Actions.size() && !m_Held; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,13 +64,24 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
 }
 
 InputScript InputScript::Load(const std::string& file) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw std::invalid_argument("--script: \"" + file + "\" is a folder, not a script");
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status)) throw std::invalid_argument("--script: \"" + file + "\" is a folder, not a script");
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw std::invalid_argument("--script: \"" + file + "\" is no regular file (a device or a pipe); a script is a text file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::invalid_argument("--script: cannot read \"" + file + "\"");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file);
+    std::string text;
+    text.reserve(static_cast<size_t>(std::min<uint64_t>(fs::file_size(file, ec), MAX_FILE_BYTES)));
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {   // to the end, also of a file that grew since
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > MAX_FILE_BYTES)
+            throw std::invalid_argument("--script: \"" + file + "\" is larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB; a script is read whole");
+    }
+    if (in.bad()) throw std::invalid_argument("--script: cannot read \"" + file + "\"");
+    return Parse(text, file);
 }
 
 }  // namespace App

@@ -4,6 +4,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/Graphics.h"
 #include "platform/ui/RectTransform.h"
 
 namespace App {
@@ -19,7 +20,9 @@ void LoadingScreen::Update() {
     const float rate = fillSeconds > 0.f ? Engine::Time::unscaledDeltaTime() / fillSeconds : 1.f;
     m_Shown = Engine::Mathf::MoveTowards(m_Shown, target, rate);
     if (Engine::RectTransform* bar = fill.Get()) bar->SetAnchorMax({m_Shown, 1.f});
-    if (m_Shown >= 1.f && loader->isHeld()) loader->AllowSceneActivation();
+    // The driver builds every shader variant of play while the bar fills (Graphics::WarmUp).
+    const bool warmedUp = Engine::Graphics::WarmUp();
+    if (m_Shown >= 1.f && warmedUp && loader->isHeld()) loader->AllowSceneActivation();
 }
 
 }  // namespace App

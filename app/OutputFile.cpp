@@ -1,33 +1,43 @@
 #include "app/OutputFile.h"
+#include "platform/core/File.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace App {
 
+namespace {
+std::optional<std::string>& FirstFailure() {
+    static std::optional<std::string> failure;
+    return failure;
+}
+}  // namespace
+
 void ReplaceFile(const std::string& path, std::string_view text) {
-    const std::string temporary = path + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) throw std::system_error(errno, std::generic_category(), "cannot write \"" + path + "\"");
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        std::remove(temporary.c_str());
-        throw std::system_error(EIO, std::generic_category(), "cannot write \"" + path + "\"");
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
-        throw std::system_error(ec, "cannot write \"" + path + "\"");
-    }
+    const std::error_code error = Engine::File::Write(path, text);
+    if (!error) return;
+    std::system_error failure(error, "cannot write \"" + path + "\"");
+    if (!FirstFailure()) FirstFailure() = failure.what();
+    throw failure;
 }
 
+std::optional<std::string> FirstFailedWrite() { return FirstFailure(); }
+
 void CheckWritable(const std::string& path) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw std::system_error(EISDIR, std::generic_category(), "cannot write \"" + path + "\"");
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) throw std::system_error(EISDIR, std::generic_category(), "cannot write \"" + path + "\"");
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        // Written in place: opening a pipe now would wait for its reader, so only the right is checked.
+        if (::access(path.c_str(), W_OK) != 0) throw std::system_error(errno, std::generic_category(), "cannot write \"" + path + "\"");
+        return;
+    }
     const std::string temporary = path + ".part";
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) throw std::system_error(errno, std::generic_category(), "cannot write \"" + path + "\"");

@@ -30,8 +30,10 @@ std::string ResultText(const GameObject& screen, std::string_view path) {
 }
 }  // namespace
 
-RunReport::RunReport(std::string path, uint32_t seed, PlayWatch& watch, const FrameClock& clock)
+RunReport::RunReport(std::string path, uint32_t seed, PlayWatch& watch, FrameClock& clock)
     : m_Path(std::move(path)), m_Seed(seed), m_Watch(watch), m_Clock(clock) {
+    m_Closed.Begin().Key("levels").BeginArray();
+    m_ClosedFrom = m_Closed.text().size();
     Subscribe(true);
     Write();   // a path that cannot be written is said at the start, not after the run
 }
@@ -60,8 +62,11 @@ void RunReport::Subscribe(bool on) {
 
 void RunReport::OnLayout(const Game::GameManager& game) {
     CloseLevel();
-    if (m_PlayFrom == SIZE_MAX) m_PlayFrom = m_Clock.frames() + 1;
-    Level level;
+    if (!m_Played) m_Clock.CountAllocationsAfterNext();
+    m_Played = true;
+    m_Clock.StartLevel();
+    Level& level = m_Level;
+    level = Level{};
     level.level = game.atLevel;
     level.cubePlatforms = game.atCubePanels.empty() ? 0 : static_cast<int>(game.atCubePanels.size()) - 1;
     level.firstFrame = Time::frameCount();
@@ -69,7 +74,6 @@ void RunReport::OnLayout(const Game::GameManager& game) {
     // Room for what a level records, so the counting adds nothing to the frames it watches.
     level.sounds.reserve(kReservedSounds);
     level.vibrations.reserve(static_cast<size_t>(2 * level.cubePlatforms) + kReservedSounds);
-    m_Levels.push_back(std::move(level));
     m_Open = true;
     Write();
 }
@@ -97,7 +101,12 @@ void RunReport::CloseLevel() {
     if (!level) return;
     level->frames = Time::frameCount() - level->firstFrame;
     level->seconds = Time::unscaledTime() - level->firstSecond;
+    const FrameClock::Figures frames = m_Clock.levelFrames();
+    level->frameMsMax = frames.max;
+    level->frameMsMean = frames.mean;
+    level->frameMsP99 = frames.p99;
     m_Open = false;
+    WriteLevel(m_Closed, *level, false);
 }
 
 void RunReport::OnSound(const std::string& path) {
@@ -135,7 +144,7 @@ void RunReport::Tick() {
 void RunReport::Write() {
     const FrameClock::Figures f = m_Clock.figures();
     const FrameClock::Figures w = m_Clock.wholeFrames();
-    const FrameClock::Allocations a = m_Clock.allocations(m_PlayFrom);
+    const FrameClock::Allocations a = m_Clock.allocations();
     JsonWriter& out = m_Json;
     out.Begin().Key("allocations").BeginObject();
     out.Key("perFrameMax").Int(static_cast<int64_t>(a.perFrameMax)).Key("perFrameMedian").Number(a.perFrameMedian);
@@ -146,15 +155,19 @@ void RunReport::Write() {
     }
     out.Key("frames").Int(Time::frameCount()).Key("gameSeconds").Number(Time::unscaledTime());
     out.Key("levels").BeginArray();
-    for (const Level& l : m_Levels) WriteLevel(l);
+    const std::string_view closed = m_Closed.text().substr(m_ClosedFrom);
+    // The writer puts the line break and indent before the first item itself.
+    if (const size_t first = closed.find('{'); first != std::string_view::npos) out.Raw(closed.substr(first));
+    if (m_Open) WriteLevel(out, m_Level, true);
     out.EndArray().Key("seed").Int(m_Seed);
     ReplaceFile(m_Path, out.End());
 }
 
-void RunReport::WriteLevel(const Level& l) {
-    const bool running = &l == &m_Levels.back() && m_Open;
-    JsonWriter& out = m_Json;
+void RunReport::WriteLevel(JsonWriter& out, const Level& l, bool running) const {
     out.BeginObject().Key("cubePlatforms").Int(l.cubePlatforms).Key("finished").Bool(l.finished);
+    const FrameClock::Figures frames =
+        running ? m_Clock.levelFrames() : FrameClock::Figures{.p99 = l.frameMsP99, .max = l.frameMsMax, .mean = l.frameMsMean};
+    out.Key("frameMs").BeginObject().Key("max").Number(frames.max).Key("mean").Number(frames.mean).Key("p99").Number(frames.p99).EndObject();
     out.Key("frames").Int(running ? Time::frameCount() - l.firstFrame : l.frames);
     out.Key("goodCount").Int(l.goodCount).Key("herd").Int(l.herd).Key("level").Int(l.level);
     out.Key("maxCombCount").Int(l.maxCombCount).Key("perfectCount").Int(l.perfectCount);

@@ -4,6 +4,7 @@
 //   {"seed": 7, "frames": 5400, "gameSeconds": 90.0, "frameCpuMs": {"median": .., "mean": .., "p99": .., "max": ..},
 //    "frameMs": {"median": .., "mean": .., "p99": .., "max": ..}, "allocations": {"perFrameMedian": 0, "perFrameMax": 0, "total": 0},
 //    "levels": [{"level": 1, "cubePlatforms": 6, "finished": true, "won": true, "goodCount": 0,
+//                "frameMs": {"max": .., "mean": .., "p99": ..},
 //                "perfectCount": 6, "maxCombCount": 5, "herd": 4, "frames": 1500, "seconds": 25.0,
 //                "sounds": {"Sounds/perfect": 3, ...}, "vibrations": [3, 3, ...],
 //                "result": {"topText": "SUCCESS", "levelCount": "LEVEL 1", "comb": "5", "good": "0", "perfect": "6"}}]}
@@ -12,8 +13,13 @@
 // "finished" is false). Counters and herd are read when the result screen opens; its texts 2.6
 // seconds later, once the count-up has ended. Seconds are unscaled game seconds (frames × step).
 // "frameCpuMs" times the simulation of each frame, "frameMs" whole frames (drawing, presenting and
-// pacing included, from one frame's start to the next one's). "allocations" counts the main thread's heap allocations per frame (the span "frameCpuMs" measures,
-// drawing included) over the frames of play: from the frame after the first level's layout on.
+// pacing included, from one frame's start to the next one's); a level's "frameMs" times its own whole
+// frames, so a hitch shows where it happens. "allocations" counts the main thread's heap allocations
+// per frame (malloc, calloc, realloc and operator new alike, so the C libraries' and the GL
+// driver's too: platform/core/HeapCount.h; the span "frameCpuMs" measures, drawing included) over
+// the frames of play: from the frame after the first level's layout on. Medians and p99s come from histograms (to within 0.4 %).
+//
+// A write costs the same however long the run: a level is turned into text once, when it closes.
 #pragma once
 
 #include "platform/android/JavaValue.h"
@@ -43,7 +49,7 @@ public:
     static constexpr float kResultReadAfter = 2.6f;   // seconds after the result screen opens
     static constexpr size_t kReservedSounds = 16;     // distinct sounds a level's books hold without growing
 
-    RunReport(std::string path, uint32_t seed, PlayWatch& watch, const FrameClock& clock);
+    RunReport(std::string path, uint32_t seed, PlayWatch& watch, FrameClock& clock);
     ~RunReport();
     RunReport(const RunReport&) = delete;
     RunReport& operator=(const RunReport&) = delete;
@@ -59,6 +65,7 @@ private:
         int goodCount = 0, perfectCount = 0, maxCombCount = 0, herd = 0;
         int64_t firstFrame = 0, frames = 0;
         double firstSecond = 0, seconds = 0;
+        double frameMsMax = 0, frameMsMean = 0, frameMsP99 = 0;   // of its whole frames, read when it closes
         std::vector<std::pair<std::string, int>> sounds;   // by path, in path order
         std::vector<int> vibrations;
         struct Result {
@@ -74,18 +81,22 @@ private:
     void OnPluginCall(std::string_view method, bool isStatic, std::span<const Engine::JavaValue> args);
     void CloseLevel();
     void Subscribe(bool on);
-    void WriteLevel(const Level& level);
-    Level* open() { return m_Open ? &m_Levels.back() : nullptr; }
+    void WriteLevel(Engine::JsonWriter& out, const Level& level, bool running) const;
+    Level* open() { return m_Open ? &m_Level : nullptr; }
 
     std::string m_Path;
     uint32_t m_Seed;
     PlayWatch& m_Watch;
-    const FrameClock& m_Clock;
-    std::vector<Level> m_Levels;
-    bool m_Open = false;                 // the last level still runs
-    size_t m_PlayFrom = SIZE_MAX;        // the first frame of play: the one after the first level's layout
+    FrameClock& m_Clock;
+    Level m_Level;                       // the last level laid out
+    bool m_Open = false;                 // it still runs
+    bool m_Played = false;               // a level was laid out
     bool m_SoundsWatched = false;        // subscribed to the sound manager, which comes with the game scene
     Engine::JsonWriter m_Json{8192, 1};
+    // The closed levels as the report writes them: the text of a report whose "levels" array holds
+    // them, from the array's first item on (kept in a report of its own, so it is indented alike).
+    Engine::JsonWriter m_Closed{8192, 1};
+    size_t m_ClosedFrom = 0;             // where the first item starts in m_Closed
 };
 
 }  // namespace App

@@ -1,8 +1,9 @@
 #include "app/Showcase.h"
 
+#include "app/AssetFolder.h"
 #include "app/DebugOverlay.h"
 #include "app/InputScript.h"
-#include "framework/content/AssetSystem.h"
+#include "framework/content/BundleSetFetch.h"
 #include "framework/content/DataObject.h"
 #include "framework/content/DataSystem.h"
 #include "framework/content/DownloadSystem.h"
@@ -25,7 +26,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
-#include "platform/net/WebRequest.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -149,7 +149,7 @@ public:
     void Boom() {
         if (EffectObject* effect = EffectSystem::Play("boom"))
             if (Transform* at = player.Get()) effect->transform()->SetPosition(at->position() + Vector3(0.f, 2.f, 0.f));
-        SoundSystem::Play("sounds/click.bundle", false);
+        SoundSystem::PlayOneShot("sounds/click.bundle");   // its player goes back by itself; Play's would be ours to stop
     }
 };
 
@@ -196,19 +196,10 @@ private:
     Coroutine Run() {
         DownloadSystem::Init(Game::Config::PATH_CACHE());
         const std::string url = options.assetUrl.empty() ? DefaultShowcaseAssetUrl() : options.assetUrl;
-        std::vector<std::string> manifestUrl{url + "/" + kManifest};
-        co_await DownloadAll(std::move(manifestUrl));
-        if (!m_Downloaded) co_return;
-        AssetSystem::Init(url, kManifest);
-        if (!AssetSystem::manifest()) {
-            Debug::LogError("showcase: " + url + "/" + kManifest + " holds no bundle manifest.");
-            co_return;
-        }
-        std::vector<std::string> bundles;
-        for (const std::string& b : AssetSystem::manifest()->GetAllAssetBundles()) bundles.push_back(url + "/" + b);
-        co_await DownloadAll(bundles);
-        if (!m_Downloaded) co_return;
-        Debug::Log("showcase: " + std::to_string(bundles.size()) + " bundles in the cache from " + url);
+        auto fetch = BundleSetFetch::Start(url, kManifest, kVersion);   // into the cache, then opened
+        co_await *fetch;
+        if (!fetch->error().empty()) co_return;   // logged by the fetch
+        Debug::Log("showcase: " + std::to_string(fetch->bundles().size()) + " bundles in the cache from " + url);
 
         DataSystem::Init("data/levels.bundle", &ParseLevels);
         EffectSystem::Init("fx/boom.bundle");
@@ -217,30 +208,6 @@ private:
             if (auto* info = static_cast<InfoPanel*>(panel)) info->player = player;
         }));
     }
-
-    // Downloads every URL into the cache (or finds it there); m_Downloaded tells whether all came.
-    Coroutine DownloadAll(std::vector<std::string> urls) {
-        // Counted where the callbacks can reach it even if the showcase goes before they come.
-        m_Downloads = std::make_shared<Downloads>();
-        for (const std::string& url : urls)
-            DownloadSystem::Download(url, [downloads = m_Downloads, url](const std::shared_ptr<WebRequest>& r) {
-                ++downloads->finished;
-                if (r->error().empty()) return;
-                Debug::LogError("showcase: can't download " + url + ": " + r->error());
-                downloads->failed = true;
-            }, kVersion);
-        m_Expected = urls.size();
-        co_await WaitUntil([this] { return m_Downloads->finished == m_Expected; });
-        m_Downloaded = !m_Downloads->failed;
-    }
-
-    struct Downloads {
-        size_t finished = 0;
-        bool failed = false;
-    };
-    std::shared_ptr<Downloads> m_Downloads;
-    size_t m_Expected = 0;
-    bool m_Downloaded = false;
 };
 
 // A material of one colour for the scene's primitives.
@@ -255,7 +222,10 @@ GameObject* Piece(PrimitiveType type, const char* name, Color color, Vector3 pos
 
 }  // namespace
 
-std::string DefaultShowcaseAssetUrl() { return std::string("file://") + BH_SHOWCASE_BUNDLES; }
+std::string DefaultShowcaseAssetUrl() {
+    const std::string installed = InstalledFolder(ProgramPath(), "showcase-bundles/Linux");
+    return "file://" + (installed.empty() ? std::string(BH_SHOWCASE_BUNDLES) : installed);
+}
 
 void BuildShowcase(const ShowcaseOptions& options) {
     Game::RegisterPlayComponents();      // PlayerController, testRotate, Test, and the screens' rounded images

@@ -6,6 +6,8 @@
 #include "app/OutputFile.h"
 #include "app/Showcase.h"
 #include "framework/network/NetworkModule.h"
+#include "game/play/PlayComponents.h"
+#include "platform/assets/ComponentReference.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -69,6 +71,7 @@ public:
 
     int Finish() override {
         if (!SceneOnly()) m_Run.Finish();
+        if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
         std::printf("bridgeherd: ran %lld frames headless (%.2f s of game time%s)\n", static_cast<long long>(m_Host.framesRun()),
                     static_cast<double>(Engine::Time::time()), Also(m_Run).c_str());
         return m_Run.stalled() ? 1 : 0;
@@ -117,6 +120,7 @@ public:
     int Finish() override {
         if (!SceneOnly()) m_Run.Finish();
         if (!m_Options.screenshot.empty()) Engine::Graphics::SaveScreenshot(m_Options.screenshot);
+        if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
         std::printf("bridgeherd: ran %lld frames %s (%.2f s of game time; first frame presented after %.0f ms%s)\n",
                     static_cast<long long>(m_Host.framesRun()), m_Options.offscreen ? "offscreen" : "in a window",
                     static_cast<double>(Engine::Time::time()), m_Host.firstPresentSeconds() * 1000.0, Also(m_Run).c_str());
@@ -145,6 +149,17 @@ private:
     std::optional<int64_t> m_SceneFrames;   // --demo, --showcase: frames to run; unset: until the window closes
 };
 
+// --components: every component the program's templates can name, with the engine's, the
+// framework's and the game's modules installed as for a run.
+int PrintComponents() {
+    Engine::HeadlessHost::Options hostOptions;
+    hostOptions.modules = ProgramModules();
+    Engine::HeadlessHost host(hostOptions);
+    Game::RegisterPlayComponents();
+    std::fputs(Engine::ComponentReferenceJson().c_str(), stdout);
+    return 0;
+}
+
 // Who the program is: its window title and ad card name, and the identifier its persistent folder,
 // package name and store links carry.
 const Engine::Application::Identity kIdentity{"Bridge Herd", "com.mirabo.bridgeherd"};
@@ -163,6 +178,7 @@ int main(int argc, char** argv) {
         std::fputs(App::CommandLine::Usage(), stdout);
         return 0;
     }
+    if (options.components) return PrintComponents();
     if (options.headless && !options.screenshot.empty())
         return Fail("--screenshot needs rendering: use it with --offscreen or a window, not --headless");
     for (const auto& [option, path] : {std::pair{"--report", &options.report}, std::pair{"--dump-level", &options.dumpLevel},

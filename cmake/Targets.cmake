@@ -1,10 +1,20 @@
 # bh_library(<name> SOURCES ... DEPS ...): one library per source folder, named after it
 # (platform/core -> platform_core). Include paths are rooted at the repository top.
+# Installed, the same paths are rooted at include/bridgeherd (cmake/Install.cmake).
 function(bh_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} bh_warnings)
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}> $<INSTALL_INTERFACE:include/bridgeherd>)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} $<BUILD_INTERFACE:bh_warnings>)
+  bh_note_library(${name})
+endfunction()
+
+# The libraries of platform/ and framework/ are the installed package's (cmake/Install.cmake).
+function(bh_note_library name)
+  if(name MATCHES "^(platform|framework)_")
+    set_property(GLOBAL APPEND PROPERTY BH_PACKAGE_LIBRARIES ${name})
+    set_property(TARGET ${name} PROPERTY BH_HEADER_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
 endfunction()
 
 # bh_test(<name> SOURCES ... DEPS ... LABELS ...): one GoogleTest executable registered with CTest.
@@ -53,11 +63,13 @@ function(bh_folder_library name)
   endif()
   if(NOT sources)   # headers only, so far
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}> $<INSTALL_INTERFACE:include/bridgeherd>)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    bh_note_library(${name})
     return()
   endif()
   bh_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+  set_property(TARGET ${name} PROPERTY BH_HEADER_SUBDIRS ${ARG_SUBDIRS})
 endfunction()
 
 # bh_test_folder(<prefix> DEPS ...): the tests of one library, by file name in the calling folder:

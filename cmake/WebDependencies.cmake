@@ -68,6 +68,8 @@ find_path(web_ogg_INCLUDE ogg/ogg.h REQUIRED NO_CMAKE_SYSTEM_PATH)
 target_include_directories(PkgConfig::VORBISFILE SYSTEM INTERFACE ${web_ogg_INCLUDE})
 bh_web_library(bullet_libs btBulletDynamicsCommon.h SUFFIXES bullet LIBS BulletDynamics BulletCollision LinearMath)
 bh_web_library(web_md md5.h LIBS md)
+bh_web_library(PkgConfig::UTF8PROC utf8proc.h LIBS utf8proc)
+target_compile_definitions(PkgConfig::UTF8PROC INTERFACE UTF8PROC_STATIC)
 bh_web_library(imgui_lib imgui.h SUFFIXES imgui LIBS imgui)
 target_compile_definitions(imgui_lib INTERFACE IMGUI_IMPL_OPENGL_ES3)
 

@@ -1,9 +1,9 @@
 // Frame time of 300 lit meshes of 10 kinds and a UI label at 540 × 960 offscreen, batched against
 // the same scene drawn one renderer at a time, with every malloc of a frame counted (the GL
-// driver's among them); the game played offscreen at level 45 on four software-GL threads against
+// driver's among them, platform/core/HeapCount.h); the game played offscreen at level 45 on four software-GL threads against
 // the same play headless; and the start of bridgeherd, cold and with its caches warm, against SDL +
-// GL alone. Every run of the program has a data folder of its own.
-#include "bench/render/MallocCount.h"
+// GL alone; and the slowest frame of level 1 with the driver's shader cache empty against the same
+// with it warm. Every run of the program has a data folder of its own.
 #include "platform/core/GameObject.h"
 #include "platform/core/HeapCount.h"
 #include "platform/core/Log.h"
@@ -71,19 +71,17 @@ void Frames(benchmark::State& state, bool batching) {
     Graphics::SetBatching(batching);
     host.Step(5);   // uploads and shader variants out of the way
     glFinish();
-    uint64_t mallocs = 0, news = 0, streamed = 0, uploaded = 0;
+    uint64_t mallocs = 0, streamed = 0, uploaded = 0;
     for (auto _ : state) {
-        const uint64_t mallocsBefore = Bench::Mallocs(), newsBefore = HeapCount::total();
+        const uint64_t mallocsBefore = HeapCount::total();
         host.Step();
         glFinish();   // the frame's GL work, not just its submission
-        mallocs += Bench::Mallocs() - mallocsBefore;
-        news += HeapCount::total() - newsBefore;
+        mallocs += HeapCount::total() - mallocsBefore;
         streamed += static_cast<uint64_t>(Graphics::stats().streamedBytes);
         uploaded += static_cast<uint64_t>(Graphics::stats().uploadedBytes);
     }
     const auto perFrame = [&](uint64_t n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
-    state.counters["mallocs_per_frame"] = perFrame(mallocs);                 // every thread
-    state.counters["driver_mallocs_per_frame"] = perFrame(mallocs - news);   // not through operator new
+    state.counters["mallocs_per_frame"] = perFrame(mallocs);   // every thread's, the GL driver's among them
     // Per-frame buffer data: what the frame wrote (all of it was sent when buffers were specified
     // anew each frame) and what differed from what the GPU held, the part now sent.
     state.counters["streamed_bytes_per_frame"] = perFrame(streamed);
@@ -195,6 +193,38 @@ void Play(benchmark::State& state, const char* host, const char* environment) {
     }
 }
 
+// Level 1 played offscreen from the start, its slowest frame as the iteration time: with the
+// driver's shader cache empty (every variant built on this machine for the first time), against
+// the same run with the cache an earlier run left.
+bool Level1(benchmark::State& state, const TempFolder& folder) {
+    const std::string report = folder.path() + "/report.json";
+    const std::string out = Run(folder.Command("", "--offscreen --autoplay=perfect --levels 1 --seed 1 --report " + report));
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+    if (out.rfind("failed", 0) == 0 || r.is_discarded() || r["levels"].empty()) {
+        state.SkipWithError("bridgeherd failed");
+        return false;
+    }
+    state.SetIterationTime(r["levels"][0]["frameMs"]["max"].get<double>() / 1e3);
+    state.counters["level_p99_ms"] = r["levels"][0]["frameMs"]["p99"].get<double>();
+    state.counters["run_max_ms"] = r["frameMs"]["max"].get<double>();   // the loading screen's frames too
+    return true;
+}
+
+void BM_Level1ColdShaderCache(benchmark::State& state) {
+    for (auto _ : state) {
+        const TempFolder folder;
+        if (!Level1(state, folder)) return;
+    }
+}
+
+void BM_Level1WarmShaderCache(benchmark::State& state) {
+    const TempFolder folder;
+    if (!Level1(state, folder)) return;
+    for (auto _ : state)
+        if (!Level1(state, folder)) return;
+}
+
 void BM_PlayOffscreen(benchmark::State& state) { Play(state, "--offscreen", "LP_NUM_THREADS=4"); }
 void BM_PlayHeadless(benchmark::State& state) { Play(state, "--headless", ""); }
 
@@ -206,5 +236,7 @@ BENCHMARK(BM_ColdStart)->Name("ColdStartOffscreen")->Unit(benchmark::kMillisecon
 BENCHMARK(BM_StartBaseline)->Name("ColdStartOffscreen/baseline")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(BM_WarmStart)->Name("WarmStartOffscreen")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(BM_StartBaseline)->Name("WarmStartOffscreen/baseline")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_Level1ColdShaderCache)->Name("Level1FrameMaxColdShaderCache")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Level1WarmShaderCache)->Name("Level1FrameMaxColdShaderCache/baseline")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PlayOffscreen)->Name("Play45Offscreen4Threads")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PlayHeadless)->Name("Play45Offscreen4Threads/baseline")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

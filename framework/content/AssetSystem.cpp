@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 namespace Framework {
 
@@ -28,9 +29,18 @@ void AssetSystem::Init(std::string assetURL, const std::string& manifest) {
     self.m_AssetURL = std::move(assetURL);
     const std::string path = GetPath(manifest);
     if (!FileExists(path)) return;
-    std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(path);
+    std::shared_ptr<AssetBundle> bundle = Open(manifest, path);
     if (!bundle) return;
+    // A manifest that does not read (a cycle, bad JSON: the engine said why) or is not there makes
+    // the copy useless: nothing opens from it, and the next download fetches it anew.
     self.m_Manifest = bundle->LoadAsset<Engine::AssetBundleManifest>(AssetBundle::MANIFEST_NAME);
+    if (!self.m_Manifest) {
+        if (!bundle->Contains(AssetBundle::MANIFEST_NAME))
+            Engine::Debug::LogError("AssetSystem: the bundle \"" + manifest + "\" (" + path + ") holds no manifest");
+        bundle->Unload(true);
+        ForgetCachedCopy(manifest);
+        return;
+    }
     Add(manifest, std::move(bundle));
 }
 
@@ -76,23 +86,70 @@ std::shared_ptr<AssetBundle> AssetSystem::Get(const std::string& bundleName) {
     AssetSystem& self = instance();
     if (auto it = self.m_AssetBundleMap.find(bundleName); it != self.m_AssetBundleMap.end()) return it->second;
     if (!self.m_Manifest) return nullptr;
-    for (const std::string& dependency : self.m_Manifest->GetAllDependencies(bundleName)) Get(dependency);
-    const std::string path = GetPath(bundleName);
-    if (!FileExists(path)) {
-        Engine::Debug::LogError(Engine::Format(LOG_GET, path));
-        return nullptr;
+    // The dependencies first, each once, then the bundle itself (last in the list).
+    std::vector<std::string> names;
+    GetAllDependencies(bundleName, names);
+    std::shared_ptr<AssetBundle> bundle;
+    for (const std::string& name : names) {
+        if (auto it = self.m_AssetBundleMap.find(name); it != self.m_AssetBundleMap.end()) {
+            bundle = it->second;
+            continue;
+        }
+        const std::string path = GetPath(name);
+        if (!FileExists(path)) {
+            Engine::Debug::LogError(Engine::Format(LOG_GET, path));
+            bundle = nullptr;
+            continue;
+        }
+        bundle = Open(name, path);
+        if (bundle) Add(name, bundle);   // a damaged file was reported by the engine and stays out
     }
-    std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(path);
-    if (bundle) Add(bundleName, bundle);   // a damaged file was reported by the engine and stays out
     return bundle;
 }
 
+std::shared_ptr<AssetBundle> AssetSystem::Open(const std::string& bundleName, const std::string& path) {
+    AssetBundle::OpenFailure failure = AssetBundle::OpenFailure::None;
+    std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(path, &failure);
+    if (failure == AssetBundle::OpenFailure::BadFile) ForgetCachedCopy(bundleName);
+    return bundle;
+}
+
+// A copy in the cache that does not open (cut off, damaged on disk, not a bundle) would be served
+// again on every start: its file and version go, so the next download fetches it anew.
+void AssetSystem::ForgetCachedCopy(const std::string& bundleName) {
+    const std::string url = Engine::Format(FORMAT_PATH, instance().m_AssetURL, bundleName);
+    DownloadSystem::ClearCache(url);
+    Engine::Debug::LogWarning("AssetSystem: the cached copy of " + url + " does not open; it is removed from the cache, so the next download fetches it again");
+}
+
+// Depth first with a stack of our own: a manifest comes from outside, and a chain of many
+// thousands of bundles must not exhaust the thread's stack. It ends because a manifest holds no
+// cycle (AssetBundleManifest refuses one), and each bundle is walked once.
 void AssetSystem::GetAllDependencies(const std::string& bundleName, std::vector<std::string>& dependenList) {
     const auto& manifest = instance().m_Manifest;
     if (!manifest) return;
-    for (const std::string& dependency : manifest->GetAllDependencies(bundleName))
-        if (std::find(dependenList.begin(), dependenList.end(), dependency) == dependenList.end()) GetAllDependencies(dependency, dependenList);
-    dependenList.push_back(bundleName);
+    std::unordered_set<std::string> listed(dependenList.begin(), dependenList.end());
+    struct Step {
+        std::string name;
+        std::vector<std::string> dependencies;
+        size_t next = 0;
+    };
+    std::vector<Step> path;
+    path.push_back({bundleName, manifest->GetAllDependencies(bundleName)});
+    while (!path.empty()) {
+        Step& top = path.back();
+        if (top.next < top.dependencies.size()) {
+            std::string dependency = top.dependencies[top.next++];
+            if (!listed.count(dependency)) {
+                std::vector<std::string> its = manifest->GetAllDependencies(dependency);
+                path.push_back({std::move(dependency), std::move(its)});   // `top` is not used past here
+            }
+            continue;
+        }
+        listed.insert(top.name);
+        dependenList.push_back(std::move(top.name));   // without checking: the requested bundle comes last
+        path.pop_back();
+    }
 }
 
 // Opens the bundles of `names` in order, each once: an open one is skipped, one another task is
@@ -118,6 +175,7 @@ Engine::Coroutine AssetSystem::OpenBundles(std::vector<std::string> names, std::
         requests[name] = request;
         co_await Engine::WaitFor(request);
         if (request->assetBundle) Add(name, request->assetBundle);
+        else if (request->failure == AssetBundle::OpenFailure::BadFile) ForgetCachedCopy(name);
         requests.erase(name);
     }
     done();

@@ -54,7 +54,9 @@ public:
     };
 
     // --- Set-up ----------------------------------------------------------------------------
-    // Clear(), then reads the manifest from the bundle `manifest` in the cache, if it is there.
+    // Clear(), then reads the manifest from the bundle `manifest` in the cache, if it is there. A
+    // manifest bundle that does not open or read (a cycle among its bundles, say) leaves no manifest,
+    // and its copy leaves the cache, as does that of any bundle that does not open.
     static void Init(std::string assetURL, const std::string& manifest);
     static const std::shared_ptr<Engine::AssetBundleManifest>& manifest() { return instance().m_Manifest; }
 
@@ -91,6 +93,8 @@ public:
 
 private:
     static std::string GetPath(const std::string& bundleName);
+    static std::shared_ptr<Engine::AssetBundle> Open(const std::string& bundleName, const std::string& path);   // synchronously
+    static void ForgetCachedCopy(const std::string& bundleName);
     static void GetAllDependencies(const std::string& bundleName, std::vector<std::string>& dependenList);
     static void Enqueue(const std::shared_ptr<LoadInfo>& info);
     static void StartLoad(std::shared_ptr<LoadInfo> loadInfo);

@@ -2,16 +2,15 @@
 #include "framework/core/Core.h"
 #include "framework/core/Extension.h"
 #include "platform/core/Coroutine.h"
+#include "platform/core/File.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/PlayerPrefs.h"
 
-#include <cctype>
 #include <charconv>
-#include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace Framework {
 
@@ -20,11 +19,6 @@ using Engine::WebRequest;
 
 namespace {
 constexpr int kTimeoutSeconds = 3600;
-
-std::string LowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::optional<int64_t> ParseVersion(const std::string& text) {
     int64_t v = 0;
@@ -56,7 +50,7 @@ void DownloadSystem::Init(std::string path) { cachePath = std::move(path); }
 // --- Cache -----------------------------------------------------------------------------------
 
 bool DownloadSystem::HasCached(const std::string& url, std::string& key, fs::path& fileInfo, int64_t version) {
-    const std::string h = Extension::ToMD5(LowerCase(url));
+    const std::string h = Extension::ToMD5(Engine::Utf::ToLower(url));
     key = Engine::Format(FORMAT_PREFS, h);
     fileInfo = fs::path(Engine::Format(FORMAT_PATH, cachePath, h));
     if (version < 0 || !Engine::PlayerPrefs::HasKey(key)) return false;
@@ -102,28 +96,15 @@ void DownloadSystem::Clear() {
     s_DownloadMap().clear();
 }
 
-// Writes a copy beside its place and renames it there; the version is stored last, and the old
-// one is dropped first, so a copy cut off at any point never passes for a good one.
+// Writes a copy beside its place, flushes it to the disk, renames it there and flushes the folder
+// (File::Replace); the version is stored last, and the old one is dropped first, so a copy cut off
+// at any point, a crash or a power cut included, never passes for a good one.
 void DownloadSystem::Store(const std::string& key, const fs::path& file, const std::vector<uint8_t>& bytes, int64_t version) {
     std::error_code ec;
     if (Engine::PlayerPrefs::HasKey(key)) Engine::PlayerPrefs::DeleteKey(key);
-    if (fs::exists(file, ec)) fs::remove(file, ec);
-    else if (!fs::is_directory(file.parent_path(), ec)) fs::create_directories(file.parent_path(), ec);
-    const fs::path temp = file.string() + ".part" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            fs::remove(temp, ec);
-            Engine::Debug::LogError("DownloadSystem: cannot write the cache file " + file.string());
-            return;
-        }
-    }
-    fs::rename(temp, file, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        Engine::Debug::LogError("DownloadSystem: cannot write the cache file " + file.string() + ": " + ec.message());
+    if (!fs::is_directory(file.parent_path(), ec)) fs::create_directories(file.parent_path(), ec);
+    if (const std::error_code error = Engine::File::Replace(file.string(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+        Engine::Debug::LogError("DownloadSystem: cannot write the cache file " + file.string() + ": " + error.message());
         return;
     }
     Engine::PlayerPrefs::SetString(key, std::to_string(version));
@@ -168,8 +149,14 @@ Engine::Coroutine DownloadSystem::Run(std::shared_ptr<DownloadInfo> info) {
     info->request->timeout = kTimeoutSeconds;
     co_await info->request->Send();
 
-    if (!info->request->error().empty()) Engine::Debug::LogError(info->request->error());
-    else if (!cached) Store(key, file, info->request->bytes(), info->version);
+    if (!info->request->error().empty()) {
+        Engine::Debug::LogError(info->request->error());
+        // A copy that does not read back (cut short on the disk, an image that no longer decodes)
+        // would fail the same way on every start: the next download fetches it anew.
+        if (cached) ClearCache(info->url);
+    } else if (!cached) {
+        Store(key, file, info->request->bytes(), info->version);
+    }
     CallBack(*info);
     auto& queue = s_DownloadQueue();
     if (!queue.empty()) {

@@ -3,13 +3,18 @@
 // through a file:// request, so callers always get a finished Engine::WebRequest and read its
 // bytes, text or texture the same way.
 //
-// Cache layout: the file <cachePath>/<h>, h the MD5 of the lower-cased URL (32 lower-case hex
-// digits), holding the bytes as received; the preference "Cache_" + h holds its version as a
-// decimal string. A copy is written to a temporary file and renamed into place, and only then is
-// its version stored, so a cut-off write is never served as a good copy.
+// Cache layout: the file <cachePath>/<h>, h the MD5 of the URL lower-cased by the Unicode tables
+// (so ".../É.txt" and ".../é.txt" are one file; 32 lower-case hex digits), holding the bytes as
+// received; the preference "Cache_" + h holds its version as a decimal string. A copy is written to
+// a temporary file, flushed to the disk and renamed into place, and only then is its version stored,
+// so a cut-off write is never served as a good copy.
 //
 //   Framework::DownloadSystem::Init(dataFolder + "/Cache");
 //   Framework::DownloadSystem::Download(url, [](const std::shared_ptr<Engine::WebRequest>& r) { ... }, 3);
+//
+// A cached copy that does not read back (the request from the cache fails) leaves the cache. A
+// download is held in memory up to Engine::WebRequest::defaultMaxBodyBytes (256 MB unless the
+// application sets another); a longer one fails like any other.
 //
 // Main thread only; downloads are tasks on Core.
 #pragma once

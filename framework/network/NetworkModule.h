@@ -10,5 +10,7 @@ struct Module;
 namespace Framework {
 
 const Engine::Module& NetworkModule();
+bool NetworkModuleInstalled();         // between the module's install and its shutdown
+bool FirstUseWithoutNetworkModule();   // true once while the module is not installed (again after an install)
 
 }  // namespace Framework

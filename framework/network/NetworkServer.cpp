@@ -1,6 +1,8 @@
 #include "framework/network/NetworkServer.h"
+#include "framework/network/NetworkModule.h"
 #include "framework/core/Core.h"
 #include "framework/core/EventSystem.h"
+#include "framework/core/Extension.h"
 #include "framework/core/Timer.h"
 #include "platform/core/Coroutine.h"
 #include "platform/core/Format.h"
@@ -89,6 +91,7 @@ void NetworkServer::Post(std::function<void(NetworkServer&)> step) {
 }
 
 void NetworkServer::Connect(const std::string& host, int32_t port, bool isV6) {
+    WarnWithoutModule();
     Core::instance();   // the dispatcher that completions hand their results to
     if (isConnected()) Disconnect(true);
     else if (m_Connection) m_Connection->Close();   // an attempt still in flight is abandoned
@@ -97,10 +100,12 @@ void NetworkServer::Connect(const std::string& host, int32_t port, bool isV6) {
 
     const std::weak_ptr<NetworkServer> weak = weak_from_this();
     // Received bytes go to the main thread in posting order; a chunk of an older session is dropped there.
+    // One the main thread ended (a broken stream, Disconnect) drops what of it is still on its way:
+    // its bytes belong to no frame, and each would report the end again.
     const ObjectCallback decode([weak](const std::any& arg) {
         const auto self = weak.lock();
         const Chunk& chunk = std::any_cast<const Chunk&>(arg);
-        if (self && chunk.session == self->session()) self->OnDecodeMessage(chunk.bytes);
+        if (self && chunk.session == self->session() && chunk.session != self->m_EndedSession) self->OnDecodeMessage(chunk.bytes);
     });
     m_Connection = Engine::TcpConnection::Create(static_cast<size_t>(m_BufferSize), {
         .onConnect = [weak, session](std::error_code ec) {
@@ -110,13 +115,15 @@ void NetworkServer::Connect(const std::string& host, int32_t port, bool isV6) {
             Core::Invoke(decode, Chunk{session, std::vector<uint8_t>(bytes.begin(), bytes.end())});
         },
         .onClosed = [weak, session](Engine::TcpConnection::Cause cause, std::error_code ec) {
+            using Cause = Engine::TcpConnection::Cause;
             const auto self = weak.lock();
             if (!self) return;
-            if (cause != Engine::TcpConnection::Cause::SendError) return self->DisconnectSession(session, self->DisconnectText(), false, true);
-            Engine::Debug::LogError(ec.message());
-            self->DisconnectSession(session, ec.message(), false, true);
+            if (cause == Cause::PeerClosed || cause == Cause::ReceiveError) return self->DisconnectSession(session, self->DisconnectText(), false, true);
+            const std::string reason = cause == Cause::SendQueueFull ? Engine::Format(LOG_SEND_QUEUE, self->m_Name, self->m_Settings.maxSendQueue) : ec.message();
+            Engine::Debug::LogError(reason);
+            self->DisconnectSession(session, reason, false, true);
         },
-    });
+    }, static_cast<uint64_t>(std::max<int64_t>(m_Settings.maxSendQueue, 0)));
     m_Connection->Connect(host, static_cast<uint16_t>(std::clamp(port, 0, 65535)), isV6);
 }
 
@@ -137,11 +144,20 @@ void NetworkServer::OnConnected(uint64_t session) {
     m_Decoder.ResetKey();
     m_Decoder.ClearData();   // bytes left over from an earlier connection belong to no frame of this one
     m_EncryptKey = m_Settings.key;
+    // Connected also when the link has ended since (the peer closed at once): what it sent first is
+    // on its way behind this step, and the end is told after it, once, by whoever ends the
+    // connected state (the link's own handler found it not yet connected).
     uint64_t expected = State(session, false);
-    if (m_Connection && m_Connection->isConnected())
+    if (m_Connection && (m_Connection->isConnected() || m_Connection->hasEnded()))
         m_State.compare_exchange_strong(expected, State(session, true), std::memory_order_acq_rel);
+    if (!isConnected()) {   // no link of this session left to report on
+        m_ExceptionMessage = DisconnectText();
+        onConnect.Invoke(false, m_ExceptionMessage);
+        return;
+    }
     m_ExceptionMessage.clear();
-    onConnect.Invoke(isConnected(), std::string());
+    onConnect.Invoke(true, std::string());
+    if (m_Connection->hasEnded()) DisconnectSession(session, DisconnectText(), false, true);
     if (m_PingTime <= 0.f) return;
     if (!m_PingTimer) m_PingTimer = std::make_unique<Timer>(m_PingCallback, m_PingTime, 0, std::any(), true);
     else m_PingTimer->Restart(-1.f, -1, false);
@@ -153,7 +169,19 @@ void NetworkServer::Disconnect(bool destroy) {
     // From a completion thread only the TcpConnection's own handlers reach here, through
     // DisconnectSession; a direct call is the main thread's.
     if (m_Connection) m_Connection->Close();
+    m_EndedSession = session();
     DisconnectSession(session(), m_ExceptionMessage, destroy, false);
+}
+
+// The link broke on our side (a bad stream, a send that failed): it ends as Disconnect ends it, but
+// reported once, by whoever ends the connected state first (the peer may have closed it at the same
+// moment). Bytes decoded with no link at all are reported as Disconnect reports.
+void NetworkServer::Fail(const std::string& reason) {
+    m_ExceptionMessage = reason;
+    const bool linked = m_Connection != nullptr;
+    if (linked) m_Connection->Close();
+    m_EndedSession = session();
+    DisconnectSession(session(), reason, false, linked);
 }
 
 void NetworkServer::DisconnectSession(uint64_t session, std::string reason, bool destroy, bool onlyIfConnected) {
@@ -198,8 +226,7 @@ void NetworkServer::Send(const MessagePtr& message) {
         onSend.Invoke(message);
     } catch (const std::exception& e) {
         Engine::Debug::LogError(e.what());
-        m_ExceptionMessage = e.what();
-        Disconnect(false);
+        Fail(e.what());
     }
 }
 
@@ -228,19 +255,40 @@ void NetworkServer::OnDecodeMessage(std::span<const uint8_t> chunk) {
             case DecodeResult::Error:
                 Engine::Debug::LogError(m_Decoder.error());
                 m_Decoder.ClearData();
-                m_ExceptionMessage = std::string(LOG_ERROR);
-                Disconnect(false);
+                Fail(std::string(LOG_ERROR));
                 return;
         }
     }
 }
+
+namespace {
+// The message's text form, with a body over `most` bytes shown by its first ones and its length:
+// "7 (Login)\t[0, 1, ..., 63, ...] (70000 bytes)".
+std::string LoggedText(const NetworkMessage& message, int32_t most) {
+    const std::span<const uint8_t> body = message.buffer().view();
+    if (static_cast<int64_t>(body.size()) <= most) return message.ToString();
+    std::string bytes = Extension::ToString(body.first(static_cast<size_t>(most)));
+    bytes.insert(bytes.size() - 1, ", ...");
+    Engine::AppendFormat(bytes, " ({0} bytes)", body.size());
+    return Engine::Format(NetworkMessage::FORMAT_NAME, message.id(), message.name().value_or("Null"), bytes);
+}
+}  // namespace
 
 void NetworkServer::Receive(const MessagePtr& message) {
     if (!message) return;
     m_ReceiveBytes += message->buffer().length();
     onReceive.Invoke(message);
     if (EventSystem::HasEvent(message->id())) EventSystem::Broadcast(message->id(), std::any(message));
-    else Engine::Debug::LogError(Engine::Format(LOG_RECEIVE, message->ToString()));
+    else Engine::Debug::LogError(Engine::Format(LOG_RECEIVE, LoggedText(*message, LOG_BODY_BYTES)));
+}
+
+// A connection works without the network module, but nothing then checks each frame for a link
+// that dropped, and nothing closes it at shutdown: said once, at the first Connect.
+void NetworkServer::WarnWithoutModule() const {
+    if (!FirstUseWithoutNetworkModule()) return;
+    Engine::Debug::LogWarning("NetworkServer \"" + m_Name +
+                              "\" connects without the network module: no per-frame check notices a dropped connection and none "
+                              "is closed at shutdown. Hand Framework::NetworkModule() to the host's Options::modules.");
 }
 
 // --- Ping ----------------------------------------------------------------------------------

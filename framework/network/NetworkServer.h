@@ -5,8 +5,19 @@
 //
 //   auto server = Framework::NetworkServer::Create("game", 64 * 1024, 5.f);
 //   server->Register<Login>(1, "Login");
+//   Framework::EventSystem::Register(1, Framework::EventSystem::Callback([](const std::any&) {}));   // see below
 //   server->onConnect += [&](bool ok, const std::string& why) { if (ok) server->Send(login); };
 //   server->Connect("127.0.0.1", 7000, false);
+//
+// A received message goes to onReceive, then through the EventSystem under its identifier; one
+// whose identifier has no EventSystem entry logs the error "Can't find out network message
+// callback:…" even when an onReceive listener took it. An application that listens on onReceive
+// alone registers an empty entry for each identifier, as above.
+//
+// The per-frame check that notices a dropped connection, and closing every connection at
+// shutdown, come from the network module: a program hands Framework::NetworkModule()
+// (framework/network/NetworkModule.h) to its host's Options::modules. Without it a connection
+// still connects, sends, receives and pings, and the first Connect warns once.
 #pragma once
 
 #include "framework/core/ObjectCallback.h"
@@ -44,6 +55,10 @@ public:
     static constexpr std::string_view LOG_DISCONNECT = "{0} socket is disconnected.";
     static constexpr std::string_view LOG_GET = "Can't find out network message:{0}({1}).";
     static constexpr std::string_view LOG_RECEIVE = "Can't find out network message callback:{0}.";
+    static constexpr std::string_view LOG_SEND_QUEUE = "{0} socket is closed: more than {1} bytes waited to be sent, and the peer took none of them.";
+    // LOG_RECEIVE shows a longer body by its first bytes and its length: a peer's frame may be
+    // megabytes long, and a line of all its bytes would be tens of megabytes.
+    static constexpr int32_t LOG_BODY_BYTES = 64;
 
     using DecodeResult = NetworkFrameDecoder::DecodeResult;
     using MessagePtr = std::shared_ptr<NetworkMessage>;
@@ -116,11 +131,13 @@ private:
     uint64_t session() const { return m_State.load(std::memory_order_acquire) >> 1; }
     // Any thread. onlyIfConnected: nothing unless this call is the one that ends the session.
     void DisconnectSession(uint64_t session, std::string reason, bool destroy, bool onlyIfConnected);
+    void Fail(const std::string& reason);                                         // main thread
     void OnAsyncConnect(uint64_t session, std::error_code error);                 // a pool thread
     void OnConnected(uint64_t session);                                           // main thread
     void Post(std::function<void(NetworkServer&)> step);                          // to the main thread
     void StartPing();
     std::string DisconnectText() const;
+    void WarnWithoutModule() const;
 
     std::string m_Name;
     int32_t m_BufferSize;
@@ -130,6 +147,7 @@ private:
     std::shared_ptr<Engine::TcpConnection> m_Connection;      // main thread; the current session's socket
     std::atomic<uint64_t> m_State{0};
     uint64_t m_Sessions = 0;                                  // sessions started, main thread
+    uint64_t m_EndedSession = 0;                              // the last one the main thread ended; its chunks are dropped
 
     NetworkFrameDecoder m_Decoder;                            // reassembly and the receive cipher state
     NetworkCipher::Key m_EncryptKey;                          // send-direction cipher state

@@ -1,4 +1,4 @@
-// What both ends of a connection must agree on, and the limit a peer cannot push us past.
+// What both ends of a connection must agree on, and the limits a peer cannot push us past.
 #pragma once
 
 #include <array>
@@ -16,6 +16,9 @@ struct NetworkSettings {
     // A frame announcing a longer body is a broken stream, like a bad head: the length comes
     // from the peer, and buffering it without end would let any peer exhaust our memory.
     int32_t maxFrameLength = DEFAULT_MAX_FRAME_LENGTH;
+    // What we sent and the peer has not taken yet is held up to this many bytes (room for two of
+    // the longest frames); past it the peer is not reading, and the connection ends saying so.
+    int64_t maxSendQueue = 2 * (int64_t(DEFAULT_MAX_FRAME_LENGTH) + 8);
 };
 
 }  // namespace Framework

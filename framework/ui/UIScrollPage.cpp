@@ -99,6 +99,9 @@ std::pair<int, float> UIScrollPage::SnapTarget(float p, int pages) {
     const float s = 1.f / static_cast<float>(pages - 1);
     float a = std::fmod(p, 1.f);
     if (a < 0.f) a += 1.f;
+    // Let go on the last page (dragged to the far end, or past the end of a clamped view): the
+    // remainder would read that 1 as the first page's 0 and glide back across every page.
+    if (std::fabs(p - 1.f) <= 1e-4f) a = 1.f;
     for (int k = 0; k < pages; ++k)
         if (std::fabs(a - static_cast<float>(k) * s) <= s / 2.f + 1e-6f) return {k, static_cast<float>(k) * s};
     return {0, 0.f};

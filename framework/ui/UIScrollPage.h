@@ -34,6 +34,7 @@ public:
     const std::vector<Engine::Toggle*>& toggles() const { return m_ToggleList; }
     float targetPosition() const { return m_TargetPosition; }
     // The target a drag ending at normalized position p snaps to with n pages: (page, position).
+    // p is read modulo 1 (past the start -0.1 is 0.9), except that the far end, 1, stays the last page.
     static std::pair<int, float> SnapTarget(float p, int pages);
 
 protected:

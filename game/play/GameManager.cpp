@@ -438,7 +438,7 @@ void GameManager::OnAnimalQueue(int addPosCount) {
             if (j + m < pathPos.Count()) a->OnAddPosPathAndMove(pathPos[j + m].pos, j + m, 0.f, false);
     }
     if (herd > 0)
-        if (animals* last = followAnimals.back().Get()) delayTime += static_cast<float>(last->OnGetPathCount()) * 0.08f;
+        if (animals* last = followAnimals.back().Get()) delayTime += static_cast<float>(last->OnGetPathCount()) * kSecondsPerPathPoint;
 
     size_t kept = 0;
     for (size_t w = 0; w < preToFollowAnimals.size(); ++w) {
@@ -460,17 +460,36 @@ void GameManager::OnAnimalQueue(int addPosCount) {
     preToFollowAnimals.resize(kept);
 }
 
+// The final walk. Every herd animal walks the whole path to point 0 and on to its own spot on the
+// success platform. Animals still waiting on a reached platform (their entry point never fell
+// behind the herd's end) join it too, in platform order: each falls in behind the walker ahead
+// once that one has gone one point past its entry point, and takes the next spot. Spots go in the
+// platform's child order, the herd's leader first. The celebration starts when the last walker
+// is on its spot.
 void GameManager::OnSuccessAndMoveAnimal() {
     isGameOver = true;
     const int herd = static_cast<int>(followAnimals.size());
+    for (const Ref<animals>& waiting : preToFollowAnimals)
+        if (animals* a = waiting.Get()) {
+            a->transform()->SetParent(nullptr, true);
+            followAnimals.emplace_back(a);
+        }
+    preToFollowAnimals.clear();
+    const int walkers = static_cast<int>(followAnimals.size());
     std::vector<Vector3>& spots = m_Spots;
     spots.clear();
-    if (atSuccessPanel) atSuccessPanel->OnGetPosList(herd, spots);
+    if (atSuccessPanel) atSuccessPanel->OnGetPosList(walkers, spots);
     if (CameraController* camera = myCameraController.Get(); camera && atSuccessPanel)
         camera->Init(atSuccessPanel->transform());
 
+    m_FinalWalkers = 0;
+    for (int j = 0; j < walkers; ++j)
+        if (animals* a = followAnimals[j].Get()) {
+            a->successAndEnd = Delegate<void()>(this, &GameManager::OnFinalWalkArrived);
+            ++m_FinalWalkers;
+        }
     // A win with no herd has no last arrival to wait for: the celebration starts at once.
-    if (herd == 0) {
+    if (m_FinalWalkers == 0) {
         OnCameraSuccess();
         return;
     }
@@ -479,12 +498,49 @@ void GameManager::OnSuccessAndMoveAnimal() {
         if (!a) continue;
         for (int idx = std::min(a->OnGetPathIndex(), pathPos.Count() - 1); idx >= 0; --idx)
             a->OnAddPosPathAndMove(pathPos[idx].pos, idx, 0.f, false);
-        // A platform with fewer places than the herd lets the rest crowd onto its last place.
-        const Vector3 spot = spots.empty() ? (pathPos.Count() > 0 ? pathPos[0].pos : a->transform()->position())
-                                           : spots[std::min<size_t>(static_cast<size_t>(j), spots.size() - 1)];
-        a->OnAddPosPathAndMove(spot, 0, 0.f, true);
+        a->OnAddPosPathAndMove(SpotOf(j, *a), 0, 0.f, true);
     }
-    if (animals* last = followAnimals.back().Get()) last->successAndEnd = Delegate<void()>(this, &GameManager::OnCameraSuccess);
+    m_NextJoiner = herd;
+    FollowOnce(herd > 0 ? followAnimals[herd - 1].Get() : nullptr, herd);
+}
+
+// Path points are walked from high indices to 0: a joining animal steps onto the point after its
+// entry point, as it does when it joins in play.
+int GameManager::FinalWalkEntry(const animals& a) const {
+    return std::clamp(pathPos.IndexOf(a.OnGetPreEnterPosPath()) - 1, 0, std::max(pathPos.Count() - 1, 0));
+}
+
+// Once `ahead` stands one point past the joiner's entry point (with that many points and its spot
+// still to walk), the joiner sets off; with no walker ahead, at once.
+void GameManager::FollowOnce(animals* ahead, int joiner) {
+    if (joiner >= static_cast<int>(followAnimals.size())) return;
+    const animals* next = followAnimals[joiner].Get();
+    const int past = next ? std::max(FinalWalkEntry(*next) - 1, 0) : 0;
+    const Delegate<void()> go(this, &GameManager::OnJoinerMayGo);
+    if (ahead) ahead->OnPointsLeft(past + 1, go);
+    else OnJoinerMayGo();
+}
+
+void GameManager::OnJoinerMayGo() {
+    const int joiner = m_NextJoiner++;
+    if (joiner >= static_cast<int>(followAnimals.size())) return;
+    animals* a = followAnimals[joiner].Get();
+    if (a) {
+        if (pathPos.Count() > 0)
+            for (int idx = FinalWalkEntry(*a); idx >= 0; --idx) a->OnAddPosPathAndMove(pathPos[idx].pos, idx, 0.f, false);
+        a->OnAddPosPathAndMove(SpotOf(joiner, *a), 0, 0.f, true);
+    }
+    FollowOnce(a, joiner + 1);
+}
+
+// A platform with fewer places than the walkers lets the rest crowd onto its last place.
+Vector3 GameManager::SpotOf(int place, const animals& a) const {
+    if (!m_Spots.empty()) return m_Spots[std::min(static_cast<size_t>(place), m_Spots.size() - 1)];
+    return pathPos.Count() > 0 ? pathPos[0].pos : a.transform()->position();
+}
+
+void GameManager::OnFinalWalkArrived() {
+    if (m_FinalWalkers > 0 && --m_FinalWalkers == 0) OnCameraSuccess();
 }
 
 void GameManager::OnCameraSuccess() {

@@ -97,6 +97,8 @@ public:
     static constexpr int kMaxAnimals = 64;
     static constexpr int kMaxPathPoints = 1024;
     static constexpr size_t kSpareDelayedCalls = 16;   // delayed calls beside the herd's, made with the level
+    // Seconds an animal joining in play waits for each point queued on the herd's last animal.
+    static constexpr float kSecondsPerPathPoint = 0.08f;
 
     // Template path of each pool, in the order the pools are made.
     static constexpr std::string_view kTemplates[] = {"cubePanel", "bridge", "bridgered", "annulusQuad",
@@ -107,11 +109,18 @@ protected:
 
 private:
     void OnHit(int targetIndex);
+    int FinalWalkEntry(const animals& a) const;   // the path point a waiting animal steps onto
+    void FollowOnce(animals* ahead, int joiner);   // followAnimals[joiner] starts once `ahead` has passed its entry
+    void OnJoinerMayGo();                      // the next waiting animal falls in behind the final walk
+    Engine::Vector3 SpotOf(int place, const animals& a) const;
+    void OnFinalWalkArrived();                 // one walker is on its spot; the last starts the celebration
     int IndexOfTarget() const;                 // atCubePanels index of targetCubePanel's platform, -1 if none
     template <class T> void ClearAndDetach(std::optional<Framework::ObjectPool<T>>& pool, std::vector<T*>& buffer);
     std::vector<plants*> m_PlantsBuffer;        // reused by ClearAndDetach
     std::vector<animals*> m_AnimalsBuffer;
     std::vector<Engine::Vector3> m_Spots;       // the herd's places on the success platform, reused
+    int m_FinalWalkers = 0;                     // animals of the final walk not yet on their spot
+    int m_NextJoiner = 0;                       // followAnimals index of the next to fall in behind it
 };
 
 }  // namespace Game

@@ -16,6 +16,7 @@ namespace Game {
 BH_REGISTER_COMPONENT(Main, (void)r)
 
 bool Main::isDestroy = false;
+bool Main::developmentKeys = false;
 
 void Main::Awake() {
     MonoSingleton<Main>::Awake();
@@ -31,6 +32,7 @@ void Main::Awake() {
 }
 
 void Main::Update() {
+    if (!developmentKeys) return;
     if (Engine::Input::GetKeyDown(Engine::KeyCode::A)) GameManager::instance()->OnCheckNextPanel();
     if (Engine::Input::GetKeyDown(Engine::KeyCode::C)) GameManager::instance()->OnClearAllObjectPool();
 }

@@ -1,6 +1,7 @@
 // The entry component of the game scene. At creation it fixes the application's settings and
 // starts the managers in order: sound, advertising, the game (first level laid out), the screens.
-// Each frame it offers two development keys: A taps, C empties the level.
+// With the development keys on (the program's --dev), each frame A taps and C empties the level;
+// a player's run has neither.
 #pragma once
 
 #include "framework/core/MonoSingleton.h"
@@ -10,6 +11,7 @@ namespace Game {
 class Main : public Framework::MonoSingleton<Main> {
 public:
     static bool isDestroy;   // true once the entry component is gone (the application is closing)
+    static bool developmentKeys;   // A and C work; off unless the program is run for development
 
 protected:
     void Awake() override;

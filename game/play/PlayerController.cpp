@@ -6,10 +6,13 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Game {
@@ -55,12 +58,33 @@ void PlayerController::Update() {
 void PlayerController::FixedUpdate() {
     if (IsKinematic) return;
     Rigidbody* body = _playerRigidbody.Get();
-    if (!body || std::fabs(body->velocity().y) > _error) return;   // falling or rising: no control
+    if (!body || !Stands(*body)) return;   // falling or rising: no control
     if (_isJumping) Jump();
     const Vector3 offset = WalkingOffset();
     // Both walking steps of this physics step end in one move, so forward and sideways add up.
     if (offset != Vector3(0.f)) body->MovePosition(body->position() + offset);
 }
+
+bool PlayerController::Stands(const Rigidbody& body) const { return std::fabs(body.velocity().y) <= _error || OnGround(); }
+
+bool PlayerController::OnGround() const {
+    // A collider switched off leaves the world without an exit: it no longer holds anyone up.
+    return std::any_of(m_Ground.begin(), m_Ground.end(), [](const Ref<Collider>& c) { return c && c->isActiveAndEnabled(); });
+}
+
+void PlayerController::OnCollisionEnter(const Collision& collision) {
+    for (int i = 0; i < collision.contactCount; ++i)
+        if (collision.GetContact(i).normal.y >= kGroundNormalY) {
+            m_Ground.emplace_back(collision.collider);
+            return;
+        }
+}
+
+void PlayerController::OnCollisionExit(const Collision& collision) {
+    std::erase_if(m_Ground, [&](const Ref<Collider>& c) { return !c || c.Get() == collision.collider; });
+}
+
+void PlayerController::OnDisable() { m_Ground.clear(); }   // its colliders leave without exits too
 
 Vector3 PlayerController::WalkingOffset() const {
     Transform* camera = _cameraTransform.Get();

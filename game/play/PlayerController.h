@@ -2,6 +2,10 @@
 // looks (the camera's forward and right, flattened, not rescaled) and jumps. It moves the physics
 // body in the physics step, or, in kinematic mode, the transform in the frame step. No game code
 // refers to it; a scene or template attaches it, e.g. to the object the orbit camera follows.
+//
+// In physics mode it walks and jumps only while the body stands: while its vertical speed is at
+// most _error, or while it rests on ground (a collider it touches from above), since resting
+// contact under a moved body makes the vertical speed jitter past _error on some steps.
 #pragma once
 
 #include "platform/core/Behaviour.h"
@@ -9,7 +13,11 @@
 #include "platform/input/KeyCode.h"
 #include "platform/math/Vector.h"
 
+#include <vector>
+
 namespace Engine {
+class Collider;
+struct Collision;
 class Rigidbody;
 class Transform;
 }  // namespace Engine
@@ -44,12 +52,22 @@ protected:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnCollisionEnter(const Engine::Collision& collision) override;
+    void OnCollisionExit(const Engine::Collision& collision) override;
+    void OnDisable() override;
 
 private:
+    // A contact whose normal is at least this upright is ground: slopes up to about 45 degrees.
+    static constexpr float kGroundNormalY = 0.7f;
+
+    bool Stands(const Engine::Rigidbody& body) const;
+    bool OnGround() const;
     void ReadKeys();
     Engine::Vector3 WalkingOffset() const;                   // the walking steps of one physics step
     Engine::Vector3 WalkStep(Engine::Vector3 direction, float sign) const;
     void Jump();
+
+    std::vector<Engine::Ref<Engine::Collider>> m_Ground;     // touched from above, not left yet
 };
 
 // Turns its object toward targetTransform, a tenth of a second's worth of slerp per frame.

@@ -31,6 +31,7 @@ void animals::Init(Transform* parent, Vector3 pos) {
     isSuccess = false;
     isInQueue = false;
     successAndEnd = nullptr;
+    m_OnPointsLeft = nullptr;
 
     if (gameObjects.empty()) {
         for (Transform* child : myTransform->children()) gameObjects.emplace_back(child->gameObject());
@@ -87,8 +88,11 @@ void animals::Walk() {
     if (!posPathsQueue.Empty()) {
         const Vector3 next = posPathsQueue.Pop();
         targetLook = next;
-        const float duration = 0.04f * Vectors::Distance(myTransform->position(), next);
-        moveTween = Tweens::Move(myTransform.Get(), next, duration)->SetEase(Ease::Linear)->OnComplete([this] { Walk(); });
+        const float duration = kSecondsPerUnit * Vectors::Distance(myTransform->position(), next);
+        moveTween = Tweens::Move(myTransform.Get(), next, duration)->SetEase(Ease::Linear)->OnComplete([this] {
+            Arrived();
+            Walk();
+        });
         return;
     }
     SetIdle();
@@ -99,7 +103,20 @@ void animals::Walk() {
     }
 }
 
+void animals::OnPointsLeft(int count, Delegate<void()> then) {
+    m_PointsLeft = count;
+    m_OnPointsLeft = then;
+}
+
+void animals::Arrived() {
+    if (!m_OnPointsLeft || static_cast<int>(posPathsQueue.Size()) > m_PointsLeft) return;
+    const Delegate<void()> then = m_OnPointsLeft;
+    m_OnPointsLeft = nullptr;
+    then();
+}
+
 void animals::OnRandomForce(float delay) {
+    m_OnPointsLeft = nullptr;
     targetLook = Vectors::zero;
     isStop = true;
     posPathsQueue.Clear();

@@ -18,6 +18,7 @@ namespace Game {
 
 class animals : public Engine::Behaviour {
 public:
+    static constexpr float kSecondsPerUnit = 0.04f;   // walking pace: 25 units a second
     // --- On a platform ------------------------------------------------------------------------
     void Init(Engine::Transform* parent, Engine::Vector3 pos);   // a random variant, standing still at local pos
     void OnPlayPreAnimation();                                    // "Jump": greets the arriving player
@@ -30,7 +31,9 @@ public:
     void OnAddPosPathAndMove(Engine::Vector3 posPath, int posIndex, float delay, bool isSuccess);
     int OnGetPathIndex() const { return atPosIndex; }
     int OnGetPathCount() const { return static_cast<int>(posPathsQueue.Size()); }
-    Engine::Delegate<void()> successAndEnd;    // called when the final walk ends; the herd's last only
+    Engine::Delegate<void()> successAndEnd;    // called when the final walk ends
+    // Calls `then` once, when the animal arrives at a queued point with `count` points still to walk.
+    void OnPointsLeft(int count, Engine::Delegate<void()> then);
 
     // --- Thrown off ----------------------------------------------------------------------------
     void OnRandomForce(float delay);
@@ -42,6 +45,7 @@ protected:
 
 private:
     void Walk();
+    void Arrived();
     void SetIdle();
     void SetTrigger(const char* name);
 
@@ -61,6 +65,8 @@ private:
     posPath* enterPosPathResultPos = nullptr;  // not used by any operation
     int atPosIndex = 0;                        // path index of the last point queued
     uint32_t m_Run = 0;                        // advances at every Init: older delayed walks are void
+    int m_PointsLeft = 0;                      // OnPointsLeft's count, while m_OnPointsLeft is set
+    Engine::Delegate<void()> m_OnPointsLeft;
 };
 
 }  // namespace Game

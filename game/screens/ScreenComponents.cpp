@@ -10,7 +10,6 @@ void RegisterScreenComponents() {
     BH_LINK_COMPONENT(ButtonEventTrigger);
     BH_LINK_COMPONENT(ButtonSmash);
     BH_LINK_COMPONENT(EvenTriggerCall);
-    BH_LINK_COMPONENT(ShapeImage);
     BH_LINK_COMPONENT(textEffect);
 }
 

@@ -83,6 +83,14 @@ void interfacePanel::OnShowText(const std::string& str) {
     });
 }
 
+void interfacePanel::OnHideText() {
+    Text* text = goText.Get();
+    if (!text) return;
+    Tweens::Kill(text);
+    Tweens::Kill(text->transform());
+    text->gameObject()->SetActive(false);
+}
+
 void interfacePanel::OnSetFillLevel(float value) {
     Image* fill = levelFill.Get();
     if (!fill) return;

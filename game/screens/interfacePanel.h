@@ -44,6 +44,7 @@ public:
     void Init(Engine::Transform* myTransform);            // finds the parts, wires the buttons, title state
     void OnShow(bool value);                              // true: title state, false: play state
     void OnShowText(const std::string& str);              // grows and fades in, then fades out
+    void OnHideText();                                    // the announcement goes at once
     void OnSetFillLevel(float value);                     // progress 0..1: the bar flashes and slides there
 
 private:

@@ -2,6 +2,7 @@
 
 #include "framework/core/OrvoExtendUtils.h"
 #include "game/screens/CommonFunction.h"
+#include "game/screens/interfacePanel.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/ui/CanvasGroup.h"
@@ -37,6 +38,7 @@ void textEffect::OnShow(Framework::ObjectPool<textEffect>* objectPool, Vector2 t
         if (objectPool) objectPool->Remove(this);
         return;
     }
+    interfacePanel::instance().OnHideText();   // two texts in the middle of the screen would read as one
     const size_t rating = type == 1 ? 1 : 0;
     strDataText->SetText(strDatas[rating]);
     strDataText->SetColor(colors[rating]);

@@ -1,7 +1,8 @@
 // The score pop-up that rises from a landed bridge: "GOOD!" in green or "PERFECT!" in pink, with
 // the combo count under it from the second landing in a row on. It pops in, rises 50 units in
 // 0.5 s, fades out in 0.2 s and gives itself back to its pool: 0.7 s in all. Its template carries
-// a canvas group and the text children "0" (rating) and "1" (combo).
+// a canvas group and the text children "0" (rating) and "1" (combo). A pop-up takes the place of
+// the HUD's announcement: "GO!" goes when the first landing's pop-up shows.
 #pragma once
 
 #include "framework/core/ObjectPool.h"

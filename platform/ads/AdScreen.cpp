@@ -51,7 +51,7 @@ struct Screen_ {
     Ref<GameObject> root;                 // the canvas; made on first use, kept across scenes
     Ref<GameObject> card;
     Ref<RectTransform> content;           // the 540 × 960 layout, scaled to the screen
-    Ref<Text> kindText, placementText, countdownText;
+    Ref<Text> kindText, countdownText;
     Ref<GameObject> countdownPill;
     Ref<RectTransform> close;
     Ref<RectTransform> banner;
@@ -149,7 +149,6 @@ void BuildCard(Transform* root) {
     Picture(panel->transform());
     Label(panel->transform(), "title", Application::productName(), {0.f, -60.f}, {420.f, 56.f}, 42, kInk);
     Label(panel->transform(), "subtitle", "Build the bridge, save the herd!", {0.f, -108.f}, {420.f, 36.f}, 22, kGrey);
-    s.placementText = Label(panel->transform(), "placement", "", {0.f, -146.f}, {420.f, 28.f}, 17, kGrey);
     Image* cta = Box(panel->transform(), "cta", {0.f, -240.f}, {300.f, 80.f}, kBlue, 40);
     Text* play = Label(cta->transform(), "Text", "PLAY NOW", {0.f, 0.f}, {300.f, 80.f}, 30, Color::White());
     play->SetShadow({true, {0.f, 0.f, 0.f, 0.25f}, {0.f, -2.f}});
@@ -157,7 +156,7 @@ void BuildCard(Transform* root) {
     Image* tag = Box(content, "adTag", {-226.f, 425.f}, {60.f, 34.f}, kTag, 8);
     Label(tag->transform(), "Text", "Ad", {0.f, 0.f}, {60.f, 34.f}, 20, kInk);
     s.kindText = Label(content, "kind", "", {-80.f, 425.f}, {220.f, 34.f}, 20, Color(1.f, 1.f, 1.f, 0.85f), TextAnchor::MiddleLeft);
-    for (Text* t : {s.kindText.Get(), s.placementText.Get()}) t->SetHorizontalOverflow(HorizontalWrapMode::Ellipsis);   // names come from the game
+    s.kindText->SetHorizontalOverflow(HorizontalWrapMode::Ellipsis);
 
     Image* pill = Box(content, "countdown", {100.f, 425.f}, {180.f, 48.f}, Color(1.f, 1.f, 1.f, 0.16f), 24);
     s.countdownPill = pill->gameObject();
@@ -301,7 +300,9 @@ std::optional<Vector2> AdScreen::bannerPosition() { return bannerShowing() ? Cen
 
 // --- Drawing ---------------------------------------------------------------------------------
 
-void AdScreen::ShowCard(CardKind kind, std::string_view placement) {
+// What a player reads: the kind of ad in their words; the placement is the app's and the network's
+// business, not the player's.
+void AdScreen::ShowCard(CardKind kind, std::string_view) {
     Screen_& s = Built();
     s.kind = kind;
     s.closeShowing = false;
@@ -309,8 +310,7 @@ void AdScreen::ShowCard(CardKind kind, std::string_view placement) {
     const float scale = std::min(static_cast<float>(std::max(1, Screen::width())) / kDesign.x,
                                  static_cast<float>(std::max(1, Screen::height())) / kDesign.y);
     s.content->SetLocalScale(Vector3(scale, scale, 1.f));
-    s.kindText->SetText(kind == CardKind::RewardedVideo ? "Rewarded video" : "Interstitial");
-    s.placementText->SetText("placement " + std::string(placement));
+    s.kindText->SetText(kind == CardKind::RewardedVideo ? "Watch for a reward" : "");
     s.close->gameObject()->SetActive(false);
     s.card->transform()->SetAsLastSibling();
     s.card->SetActive(true);

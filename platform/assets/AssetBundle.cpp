@@ -42,19 +42,22 @@ void CheckKinds(const BundleArchive& archive) {
 }
 
 // Main thread: the opened archive becomes a bundle, or one error line and nothing.
-std::shared_ptr<AssetBundle> Adopt(std::shared_ptr<BundleArchive> archive) {
+std::shared_ptr<AssetBundle> Adopt(std::shared_ptr<BundleArchive> archive, AssetBundle::OpenFailure& failure) {
     try {
         CheckKinds(*archive);
     } catch (const std::exception& e) {
         LogFailure(e);
+        failure = AssetBundle::OpenFailure::BadFile;
         return nullptr;
     }
     for (AssetBundle* b : OpenBundles().open) {
         if (b->bundleName() == archive->bundleName()) {
             Debug::LogError("AssetBundle: " + archive->fileName() + ": the bundle \"" + archive->bundleName() + "\" is already open");
+            failure = AssetBundle::OpenFailure::AlreadyOpen;
             return nullptr;
         }
     }
+    failure = AssetBundle::OpenFailure::None;
     return std::make_shared<AssetBundle>(std::move(archive));
 }
 }  // namespace
@@ -119,13 +122,16 @@ AssetBundle::~AssetBundle() {
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, OpenFailure* failure) {
+    OpenFailure why = OpenFailure::BadFile;
+    std::shared_ptr<AssetBundle> bundle;
     try {
-        return Adopt(BundleArchive::OpenFile(path));
+        bundle = Adopt(BundleArchive::OpenFile(path), why);
     } catch (const std::exception& e) {
         LogFailure(e);
-        return nullptr;
     }
+    if (failure) *failure = why;
+    return bundle;
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
@@ -144,8 +150,12 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
             }
         },
         [request, opened](LoadThread::Clock::time_point) {
-            if (opened->archive) request->assetBundle = Adopt(std::move(opened->archive));
-            else Debug::LogError("AssetBundle: " + opened->error);
+            if (opened->archive) {
+                request->assetBundle = Adopt(std::move(opened->archive), request->failure);
+            } else {
+                Debug::LogError("AssetBundle: " + opened->error);
+                request->failure = OpenFailure::BadFile;
+            }
             request->Finish();
             return true;
         },

@@ -42,9 +42,12 @@ public:
     static void Shutdown();   // joins the loading thread
 
     // --- Opening ---------------------------------------------------------------------------
+    // Why an open gave nothing: the file itself is bad (missing, damaged, not a bundle: a copy
+    // worth fetching again), or a bundle of its name is open already (the file may be fine).
+    enum class OpenFailure { None, BadFile, AlreadyOpen };
     // Null, with one error line naming the file and the fault, for a missing, damaged or hostile
-    // file, and for a bundle of a name that is already open.
-    static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path);
+    // file, and for a bundle of a name that is already open; `failure` says which.
+    static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, OpenFailure* failure = nullptr);
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);
     static std::vector<AssetBundle*> GetAllLoadedAssetBundles();   // in opening order
 
@@ -91,10 +94,11 @@ private:
     std::vector<std::string> m_Building;                                   // entry files being built, outermost first
 };
 
-// An asynchronous open; `assetBundle` is set (or stays null) when it is done.
+// An asynchronous open; `assetBundle` is set (or stays null, `failure` saying why) when it is done.
 class AssetBundleCreateRequest : public AsyncOperation {
 public:
     std::shared_ptr<AssetBundle> assetBundle;
+    AssetBundle::OpenFailure failure = AssetBundle::OpenFailure::None;
 };
 
 // An asynchronous load; `asset` is the first asset found, `allAssets` every one (load-all).

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -13,12 +14,61 @@ namespace Engine {
 
 AssetBundleManifest::AssetBundleManifest(std::vector<Bundle> bundles) : Object("AssetBundleManifest"), m_Bundles(std::move(bundles)) {
     std::sort(m_Bundles.begin(), m_Bundles.end(), [](const Bundle& a, const Bundle& b) { return a.name < b.name; });
+    if (const std::vector<std::string> cycle = FindCycle(); !cycle.empty()) {
+        std::string text;
+        for (const std::string& name : cycle) text += (text.empty() ? "\"" : " -> \"") + name + "\"";
+        throw std::invalid_argument("bundles depend on each other in a cycle: " + text);
+    }
 }
 AssetBundleManifest::~AssetBundleManifest() = default;
 
 const AssetBundleManifest::Bundle* AssetBundleManifest::Find(const std::string& name) const {
     auto it = std::lower_bound(m_Bundles.begin(), m_Bundles.end(), name, [](const Bundle& b, const std::string& n) { return b.name < n; });
     return it != m_Bundles.end() && it->name == name ? &*it : nullptr;
+}
+
+// Depth first over both lists of every bundle, with a stack of our own: a manifest comes from
+// outside, and a chain of a hundred thousand bundles must not exhaust the thread's stack.
+std::vector<std::string> AssetBundleManifest::FindCycle() const {
+    std::vector<std::vector<size_t>> needs(m_Bundles.size());
+    for (size_t i = 0; i < m_Bundles.size(); ++i) {
+        for (const auto* list : {&m_Bundles[i].dependencies, &m_Bundles[i].allDependencies})
+            for (const std::string& name : *list)
+                if (const Bundle* b = Find(name)) needs[i].push_back(static_cast<size_t>(b - m_Bundles.data()));
+    }
+    enum class Mark : uint8_t { Unseen, OnPath, Done };
+    std::vector<Mark> marks(m_Bundles.size(), Mark::Unseen);
+    struct Step {
+        size_t bundle;
+        size_t next = 0;   // the next of its needs to follow
+    };
+    std::vector<Step> path;
+    for (size_t start = 0; start < m_Bundles.size(); ++start) {
+        if (marks[start] != Mark::Unseen) continue;
+        path.push_back({start});
+        marks[start] = Mark::OnPath;
+        while (!path.empty()) {
+            Step& top = path.back();
+            if (top.next == needs[top.bundle].size()) {
+                marks[top.bundle] = Mark::Done;
+                path.pop_back();
+                continue;
+            }
+            const size_t need = needs[top.bundle][top.next++];
+            if (marks[need] == Mark::OnPath) {
+                std::vector<std::string> cycle;
+                auto from = std::find_if(path.begin(), path.end(), [&](const Step& s) { return s.bundle == need; });
+                for (; from != path.end(); ++from) cycle.push_back(m_Bundles[from->bundle].name);
+                cycle.push_back(m_Bundles[need].name);
+                return cycle;
+            }
+            if (marks[need] == Mark::Unseen) {
+                marks[need] = Mark::OnPath;
+                path.push_back({need});   // `top` is not used past here
+            }
+        }
+    }
+    return {};
 }
 
 std::vector<std::string> AssetBundleManifest::GetAllAssetBundles() const {
@@ -99,7 +149,11 @@ AssetLoader AssetBundleManifest::Loader() {
                     if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) fail(where, "expected {\"name\": ...}");
                     bundles.push_back({b["name"].get<std::string>(), names(b, "dependencies", where), names(b, "allDependencies", where)});
                 }
-                return std::make_shared<AssetBundleManifest>(std::move(bundles));
+                try {
+                    return std::make_shared<AssetBundleManifest>(std::move(bundles));
+                } catch (const std::invalid_argument& e) {
+                    throw AssetError(f.file, "", e.what());
+                }
             }};
 }
 

@@ -2,6 +2,8 @@
 // manifest bundle holds it under the fixed name "AssetBundleManifest" (AssetBundle::MANIFEST_NAME).
 // Bundles are listed by name; every transitive list puts a dependency before any bundle of the list
 // that needs it, and is otherwise in name order, so it is a valid opening order and stable.
+// A manifest never holds a cycle: one that names one (a bundle needing itself, two needing each
+// other) is refused whole, so every walk through its lists ends.
 //
 //   {"bundles": [{"name": "ui/menu.bundle", "dependencies": ["ui/atlas.bundle"],
 //                 "allDependencies": ["shared/fonts.bundle", "ui/atlas.bundle"]}]}
@@ -22,6 +24,7 @@ public:
         std::vector<std::string> allDependencies;   // transitive, dependencies first
     };
 
+    // Throws std::invalid_argument naming the cycle when the lists (direct or transitive) hold one.
     explicit AssetBundleManifest(std::vector<Bundle> bundles);
     ~AssetBundleManifest() override;
 
@@ -39,6 +42,7 @@ public:
 
 private:
     const Bundle* Find(const std::string& name) const;
+    std::vector<std::string> FindCycle() const;   // the names around one cycle, the first repeated last; empty if none
     std::vector<Bundle> m_Bundles;   // by name
 };
 

@@ -2,6 +2,7 @@
 #include "platform/assets/AssetError.h"
 #include "platform/core/MainThread.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
@@ -64,6 +65,12 @@ std::shared_ptr<BundleArchive> BundleArchive::OpenFile(const std::string& path) 
     std::shared_ptr<BundleArchive> bundle(new BundleArchive(archive, path, {}));
     bundle->ReadIndex();
     return bundle;
+}
+
+bool BundleArchive::LooksLikeBundle(std::span<const uint8_t> bytes) {
+    // A zip file opens with a local file header, or (with no entry at all) its end record.
+    constexpr uint8_t kEntry[] = {'P', 'K', 3, 4}, kEmpty[] = {'P', 'K', 5, 6};
+    return bytes.size() >= 4 && (std::equal(kEntry, kEntry + 4, bytes.begin()) || std::equal(kEmpty, kEmpty + 4, bytes.begin()));
 }
 
 std::shared_ptr<BundleArchive> BundleArchive::OpenMemory(std::string bytes, std::string nameForErrors) {
@@ -144,6 +151,9 @@ void BundleArchive::ReadIndex() {
         if (!paths.insert(e.path + "\n" + e.kind).second) throw AssetError(m_FileName, where, "the asset " + Quote(e.path) + " of kind " + e.kind + " appears twice");
         e.size = file->second;
         m_TotalBytes += e.size;
+        // Each within its limit, they could still add up to more than a load of them all may hold.
+        if (m_TotalBytes > MAX_TOTAL_BYTES)
+            throw AssetError(m_FileName, where, "the assets come to more than the bundle's limit of " + std::to_string(MAX_TOTAL_BYTES) + " bytes decompressed");
         m_Entries.push_back(std::move(e));
     }
 }

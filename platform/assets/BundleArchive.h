@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ class BundleArchive {
 public:
     static constexpr const char* INDEX_FILE = "bundle.json";
     static constexpr uint64_t MAX_ENTRY_BYTES = uint64_t(512) << 20;   // one asset, decompressed
+    static constexpr uint64_t MAX_TOTAL_BYTES = uint64_t(1) << 30;     // every indexed asset, decompressed
     static constexpr uint64_t MAX_INDEX_BYTES = uint64_t(16) << 20;
     static constexpr uint64_t MAX_ENTRIES = 100000;
 
@@ -40,6 +42,9 @@ public:
     // Throws AssetError naming the file and what is wrong with it.
     static std::shared_ptr<BundleArchive> OpenFile(const std::string& path);
     static std::shared_ptr<BundleArchive> OpenMemory(std::string bytes, std::string nameForErrors);
+    // Whether bytes start as a bundle file does (a zip archive): a quick test that tells a bundle
+    // from a web page or a text a server sent in its place. Opening still checks the whole file.
+    static bool LooksLikeBundle(std::span<const uint8_t> bytes);
     ~BundleArchive();
 
     // --- Contents --------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 #include "platform/core/JsonWriter.h"
 
 #include <cmath>
+#include <span>
+#include <string_view>
 #include <cstdio>
 
 namespace Engine {
@@ -20,7 +22,7 @@ const char* FieldJson::KindName(FieldKind kind) {
         case FieldKind::ObjectRef: return "a reference {\"ref\": path} or {\"asset\": path}";
         case FieldKind::Asset: return "an asset {\"asset\": path}";
         case FieldKind::List: return "an array";
-        case FieldKind::Enum: return "an integer (enumeration value)";
+        case FieldKind::Enum: return "an enumeration value (its name or its number)";
     }
     return "a value";
 }
@@ -47,6 +49,7 @@ FieldValue ReadPlainList(const JsonReader& r) {
 
 struct Range {
     double lowest = 0, highest = 0;   // none when equal
+    std::span<const std::string_view> names;   // an enumeration's value names, value 0 first
 };
 
 std::string Shown(double v) {   // whole numbers as such while a double holds them exactly
@@ -56,7 +59,18 @@ std::string Shown(double v) {   // whole numbers as such while a double holds th
     return text;
 }
 
+// An enumeration's value by name ("MiddleCenter"), where its names are known.
+FieldValue ReadEnumName(const JsonReader& r, Range range) {
+    const std::string name = r.String();
+    for (size_t i = 0; i < range.names.size(); ++i)
+        if (range.names[i] == name) return {static_cast<int64_t>(i)};
+    std::string known;
+    for (std::string_view n : range.names) known += (known.empty() ? "" : ", ") + std::string(n);
+    r.Fail("expected one of " + known + " (or the value's number), found \"" + name + "\"");
+}
+
 FieldValue ReadNumber(const JsonReader& r, FieldKind kind, Range range) {
+    if (kind == FieldKind::Enum && !range.names.empty() && r.IsString()) return ReadEnumName(r, range);
     if (kind == FieldKind::Float) {
         if (range.lowest == range.highest) return {static_cast<double>(r.Float())};
         const double v = r.Double();
@@ -79,7 +93,7 @@ FieldValue FieldJson::Read(const JsonReader& r, FieldKind kind, FieldKind elemen
 }
 
 FieldValue FieldJson::Read(const JsonReader& r, const FieldInfo& field, FieldReferenceResolver* resolver) {
-    return ReadValue(r, field.kind, field.elementKind, {field.lowest, field.highest}, resolver);
+    return ReadValue(r, field.kind, field.elementKind, {field.lowest, field.highest, field.enumNames}, resolver);
 }
 
 namespace {

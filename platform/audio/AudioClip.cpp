@@ -113,7 +113,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string bytes, const st
 }
 
 AssetLoader AudioClip::Loader() {
-    return {"AudioClip", {".wav", ".ogg"}, [](const AssetFile& f) -> std::shared_ptr<Object> { return LoadFromMemory(std::move(f.bytes), f.file); }};
+    return {"AudioClip", {".wav", ".ogg"}, [](const AssetFile& f) -> std::shared_ptr<Object> {
+                // Named by the asset, not by the file: a bundle's file reads "<archive>:<entry>".
+                std::shared_ptr<AudioClip> clip = LoadFromMemory(std::move(f.bytes), f.file);
+                clip->SetName(f.name());
+                return clip;
+            }};
 }
 
 }  // namespace Engine

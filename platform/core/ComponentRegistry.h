@@ -10,11 +10,14 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -105,6 +108,7 @@ struct FieldInfo {
     std::function<FieldValue(const Component&)> get;
     std::function<void(Component&, const FieldValue&)> set;
     double lowest = 0, highest = 0;                            // Int, Enum, Float (or lists of them): the C++ type's range
+    std::span<const std::string_view> enumNames;               // Enum (or lists of them): the name of each value, from 0
 };
 
 struct ComponentType {
@@ -119,6 +123,20 @@ struct ComponentType {
         if (const ComponentType* b = base()) b->ForEachField(v);
         for (const auto& f : fields) v(f);
     }
+};
+
+// An enumeration's value names, for templates (which may write a name for a value) and the
+// component reference: a function beside the enumeration, found by argument-dependent lookup,
+// naming the values 0, 1, 2, ... in order:
+//   enum class TextAnchor { UpperLeft, UpperCenter, ... };
+//   constexpr std::span<const std::string_view> EnumValueNames(TextAnchor) {
+//       static constexpr std::string_view names[] = {"UpperLeft", "UpperCenter", ...};
+//       return names;
+//   }
+// An enumeration without one is read and listed by number only.
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    { EnumValueNames(e) } -> std::convertible_to<std::span<const std::string_view>>;
 };
 
 namespace detail {
@@ -148,6 +166,7 @@ template <class F> void SetRange(FieldInfo& field) {
     if constexpr (std::is_enum_v<N>) {
         field.lowest = static_cast<double>(std::numeric_limits<std::underlying_type_t<N>>::lowest());
         field.highest = static_cast<double>(std::numeric_limits<std::underlying_type_t<N>>::max());
+        if constexpr (NamedEnum<N>) field.enumNames = EnumValueNames(N{});
     } else if constexpr (std::is_arithmetic_v<N> && !std::is_same_v<N, bool>) {
         field.lowest = static_cast<double>(std::numeric_limits<N>::lowest());
         field.highest = static_cast<double>(std::numeric_limits<N>::max());

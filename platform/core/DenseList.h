@@ -2,6 +2,7 @@
 // place. Each member keeps its slot (an int it owns, -1 when out of the list), so removal needs no search.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace Engine {

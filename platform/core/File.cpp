@@ -25,6 +25,10 @@ bool WriteAll(int fd, std::string_view bytes) {
             if (errno == EINTR) continue;
             return false;
         }
+        if (n == 0) {   // a device that takes nothing more
+            errno = ENOSPC;
+            return false;
+        }
         done += static_cast<size_t>(n);
     }
     return true;
@@ -86,6 +90,30 @@ std::error_code File::Replace(const std::string& path, std::string_view bytes) {
         ::close(dir);
     }
     return {};
+}
+
+std::error_code File::Write(const std::string& path, std::string_view bytes) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) return Errno(errno);
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0) return Replace(path, bytes);   // nothing there yet
+        // A link to nowhere: writing through it makes its target, as a plain open would.
+    } else if (S_ISREG(info.st_mode)) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::canonical(path, ec);   // a link stays a link
+        return Replace(ec ? path : target.string(), bytes);
+    } else if (S_ISDIR(info.st_mode)) {
+        return Errno(EISDIR);
+    }
+    int fd;
+    do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Errno(errno);
+    const bool written = WriteAll(fd, bytes);
+    const int writeErrno = errno;
+    if (::close(fd) != 0 && written && errno != EINTR) return Errno(errno);
+    return written ? std::error_code() : Errno(writeErrno);
 }
 
 void File::Append(const std::string& path, std::string_view bytes) {

@@ -3,23 +3,33 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define BH_COUNTING 1
+#if defined(__GLIBC__)
+#define BH_COUNTING_MALLOC 1   // glibc lets a program replace malloc and hands out its own as __libc_*
+#endif
+#endif
 
 namespace {
 thread_local uint64_t t_Allocations = 0;
 std::atomic<uint64_t> g_Allocations{0};
 std::atomic<int64_t> g_Bytes{0};   // usable bytes of the blocks operator new handed out and not yet freed
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-constexpr bool kCounting = true;
-#else
-constexpr bool kCounting = false;
-#endif
-
-inline void* Count(void* p) {
+inline void Counted(size_t bytes) {
     ++t_Allocations;
     g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (BhObserveAllocation) BhObserveAllocation(bytes);
+}
+
+inline void* New(size_t size) noexcept {
+#if !defined(BH_COUNTING_MALLOC)
+    Counted(size);
+#endif
+    void* p = std::malloc(size ? size : 1);
     if (p) g_Bytes.fetch_add(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
     return p;
 }
@@ -32,7 +42,16 @@ inline void Free(void* p) {
 }  // namespace
 
 namespace Engine::HeapCount {
-bool counting() { return kCounting; }
+#if defined(BH_COUNTING)
+bool counting() { return true; }
+#else
+bool counting() { return false; }
+#endif
+#if defined(BH_COUNTING_MALLOC)
+bool countsMalloc() { return true; }
+#else
+bool countsMalloc() { return false; }
+#endif
 uint64_t thread() { return t_Allocations; }
 uint64_t total() { return g_Allocations.load(std::memory_order_relaxed); }
 uint64_t bytesInUse() {
@@ -41,14 +60,21 @@ uint64_t bytesInUse() {
 }
 }  // namespace Engine::HeapCount
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(BH_COUNTING_MALLOC)
+namespace {
+void OnAllocation(size_t bytes) { Counted(bytes); }
+}  // namespace
+#include "platform/core/detail/ReplaceMalloc.h"
+#endif
+
+#if defined(BH_COUNTING)
 void* operator new(std::size_t size) {
-    if (void* p = std::malloc(size ? size : 1)) return Count(p);
+    if (void* p = New(size)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Count(std::malloc(size ? size : 1)); }
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return New(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return New(size); }
 void operator delete(void* p) noexcept { Free(p); }
 void operator delete[](void* p) noexcept { Free(p); }
 void operator delete(void* p, std::size_t) noexcept { Free(p); }

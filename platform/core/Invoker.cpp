@@ -18,6 +18,7 @@ struct Entry {
     float interval = 0;                    // > 0: repeating
     uint64_t sequence = 0;                 // scheduling order, for calls due at the same time
     bool live = false;                     // false: a free slot (its callback may still be running)
+    bool dueNow = false;                   // in the due list of the RunDue that runs: not reused until it ends
 };
 
 struct InvokerState {
@@ -26,7 +27,7 @@ struct InvokerState {
     std::deque<Entry> entries;
     std::vector<uint32_t> due;             // scratch: indices of entries due this frame
     uint64_t sequence = 0;
-    bool running = false;                  // inside RunDue: slots are not reused, callbacks not freed
+    bool running = false;                  // inside RunDue: due slots are not reused, callbacks not freed
 };
 InvokerState& Invocations() {
     static InvokerState s;
@@ -44,11 +45,12 @@ void Retire(InvokerState& s, Entry& e) {
 
 void Invoker::Schedule(Behaviour* owner, std::string_view method, Delegate<void()> callback, float delay, float interval) {
     InvokerState& s = Invocations();
+    // A call scheduled from a running call takes a free slot too, only not one of this frame's due
+    // calls (whose callback may be the one running): else every call that schedules the next would
+    // add a slot for good.
     Entry* slot = nullptr;
-    if (!s.running) {
-        for (auto& e : s.entries)
-            if (!e.live) { slot = &e; break; }
-    }
+    for (auto& e : s.entries)
+        if (!e.live && !e.dueNow) { slot = &e; break; }
     if (!slot) slot = &s.entries.emplace_back();
     slot->owner = owner;
     slot->ownerKey = owner;
@@ -111,6 +113,7 @@ void Invoker::RunDue() {
     for (uint32_t i = 0; i < s.entries.size(); ++i)
         if (s.entries[i].live && s.entries[i].due <= now + 1e-7) s.due.push_back(i);
     if (s.due.empty()) return;
+    for (const uint32_t index : s.due) s.entries[index].dueNow = true;
     std::sort(s.due.begin(), s.due.end(), [&](uint32_t a, uint32_t b) {
         const Entry &x = s.entries[a], &y = s.entries[b];
         return x.due != y.due ? x.due < y.due : x.sequence < y.sequence;
@@ -133,6 +136,7 @@ void Invoker::RunDue() {
         else Guarded([owner, &e] { owner->CallMethod(e.method); });
     }
     s.running = false;
+    for (const uint32_t index : s.due) s.entries[index].dueNow = false;
     for (auto& e : s.entries)
         if (!e.live && e.callback) e.callback = {};
 }

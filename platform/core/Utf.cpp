@@ -1,6 +1,7 @@
 #include "platform/core/Utf.h"
 
 #include <utf8.h>
+#include <utf8proc.h>
 
 #include <algorithm>
 #include <iterator>
@@ -53,6 +54,25 @@ std::string KeepUtf16Units(std::string_view utf8, size_t units) {
     size_t keep = std::min(units, all.size());
     if (keep > 0 && keep < all.size() && IsLead(all[keep - 1])) --keep;
     return ToUtf8(std::u16string_view(all).substr(0, keep));
+}
+
+std::string ToLower(std::string_view utf8) {
+    std::string lower;
+    lower.reserve(utf8.size());
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+    const auto size = static_cast<utf8proc_ssize_t>(utf8.size());
+    for (utf8proc_ssize_t at = 0; at < size;) {
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t length = utf8proc_iterate(bytes + at, size - at, &c);
+        if (length <= 0) {   // not UTF-8 here: this byte as it is
+            lower += utf8[static_cast<size_t>(at++)];
+            continue;
+        }
+        utf8proc_uint8_t out[4];
+        lower.append(reinterpret_cast<const char*>(out), static_cast<size_t>(utf8proc_encode_char(utf8proc_tolower(c), out)));
+        at += length;
+    }
+    return lower;
 }
 
 }  // namespace Engine::Utf

@@ -15,5 +15,8 @@ std::string ToUtf8(std::u16string_view units);
 size_t Utf16Length(std::string_view utf8);
 // The text of the first `units` UTF-16 code units, never half of a surrogate pair.
 std::string KeepUtf16Units(std::string_view utf8, size_t units);
+// Lower case by the Unicode tables, one code point to one ("É" to "é", "Σ" to "σ"); bytes that
+// are not UTF-8 stay as they are, so two different texts never become one by their bad bytes.
+std::string ToLower(std::string_view utf8);
 
 }  // namespace Engine::Utf

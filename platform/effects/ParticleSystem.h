@@ -8,6 +8,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/EnumNames.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
@@ -25,10 +26,12 @@ struct UIDrawList;
 struct Module;
 
 enum class ParticleSpace { World, UI };
+BH_ENUM_NAMES(ParticleSpace, "World", "UI")
 enum class ParticleShape {
     Sphere,     // every direction
     Cone,       // around the object's up (+y), within spreadAngle
 };
+BH_ENUM_NAMES(ParticleShape, "Sphere", "Cone")
 
 // `count` particles at `time` seconds into each cycle of the system, repeated `cycles` times `interval` apart.
 struct ParticleBurst {

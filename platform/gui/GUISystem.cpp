@@ -15,6 +15,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>   // GetContentRegionMaxAbs, ImTextCharFromUtf8
 #include <imgui_stdlib.h>
 #include <backends/imgui_impl_opengl3.h>
 
@@ -143,14 +144,108 @@ bool AttachBackends() {
 }
 
 // --- Layout helpers ----------------------------------------------------------------------------
-void PrepareItem() {
+// Where the controls of the innermost group must end (screen x): a row's own width less its
+// padding, else the window's (the screen, or a scroll view's visible width).
+float RightEdge() {
+    const GUIState& s = S();
+    const float window = ImGui::GetContentRegionMaxAbs().x;
+    if (s.groups.empty() || s.groups.back().kind != GroupKind::Row) return window;
+    const Group& g = s.groups.back();
+    return (g.width > 0.f ? std::min(g.start.x + g.width, window) : window) - g.padding;
+}
+
+// Starts the next control. In a row it goes beside the last one, or, when `width` (0: not known)
+// would take it past the row's right edge, onto a new line of the row.
+void PrepareItem(float width = 0.f) {
     GUIState& s = S();
     if (!s.groups.empty()) {
         Group& g = s.groups.back();
-        if (g.kind == GroupKind::Row && g.items > 0) ImGui::SameLine();
+        if (g.kind == GroupKind::Row && g.items > 0) {
+            const float x = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x;
+            if (width <= 0.f || x + width <= RightEdge()) ImGui::SameLine();
+        }
         ++g.items;
     }
     ImGui::PushID(++s.controlId);
+}
+
+size_t CharLength(const char* at, const char* end) {
+    unsigned int c = 0;
+    return static_cast<size_t>(std::max(ImTextCharFromUtf8(&c, at, end), 1));
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where a line of `text` (no line break in it) with `room` pixels in the current font ends: at
+// the last blank or just after the last "/" before the first character that does not fit, else
+// at that character (a word longer than the room, or CJK text); the end if all fits.
+const char* LineBreak(std::string_view text, float room) {
+    const ImFont* font = ImGui::GetFont();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const char* const end = text.data() + text.size();
+    const char* lastBreak = nullptr;   // a blank after a word (the break drops the blanks), or after a "/"
+    float width = 0.f;
+    bool inWord = false;
+    for (const char* at = text.data(); at < end;) {
+        unsigned int c = 0;
+        const int length = std::max(ImTextCharFromUtf8(&c, at, end), 1);
+        width += font->GetCharAdvance(static_cast<ImWchar>(c)) * scale;
+        if (IsBlank(*at)) {
+            if (inWord) lastBreak = at;
+            inWord = false;
+        } else {
+            if (width > room) return lastBreak ? lastBreak : at;   // blanks past the edge cost nothing
+            inWord = true;
+            if (*at == '/' && at + 1 < end) lastBreak = at + 1;   // paths break after a folder
+        }
+        at += length;
+    }
+    return end;
+}
+
+// Draws one line of text (no line break in it) in the current font from the pen, breaking it so
+// that nothing passes `right`. `lineStart`: the pen starts a line (else it goes on after the last
+// item); afterwards, whether the text ended with a break.
+void DrawWrapped(std::string_view text, float right, bool& lineStart) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    do {
+        if (!lineStart) ImGui::SameLine(0.f, 0.f);
+        const char* cut = at == end ? end : LineBreak({at, static_cast<size_t>(end - at)}, right - ImGui::GetCursorScreenPos().x);
+        if (cut == at && at != end) {
+            if (!lineStart) {              // no room left on this line: the next one
+                ImGui::NewLine();
+                lineStart = true;
+                continue;
+            }
+            cut = at + CharLength(at, end);   // a line narrower than one character: one each
+        }
+        ImGui::TextUnformatted(at, cut);
+        at = cut;
+        lineStart = at != end;
+        while (lineStart && at != end && IsBlank(*at)) ++at;   // blanks at a break go
+    } while (at != end);
+}
+
+// `text` with line breaks put where its lines would pass `width` pixels in the current font.
+void WrapInto(std::string& out, std::string_view text, float width) {
+    out.clear();
+    for (size_t from = 0;;) {
+        const size_t newline = std::min(text.find('\n', from), text.size());
+        std::string_view line = text.substr(from, newline - from);
+        while (!line.empty()) {
+            const char* cut = LineBreak(line, width);
+            if (cut == line.data()) cut += CharLength(cut, line.data() + line.size());
+            const auto taken = static_cast<size_t>(cut - line.data());
+            out.append(line.substr(0, taken));
+            line.remove_prefix(taken);
+            while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+            if (!line.empty()) out += '\n';
+        }
+        if (newline == text.size()) return;
+        out += '\n';
+        from = newline + 1;
+    }
 }
 
 void FinishItem() { ImGui::PopID(); }
@@ -442,7 +537,14 @@ bool GUILayout::Button(std::string_view text, const GUIStyle& style, GUIOptions 
     if (!Ready()) return false;
     GUIState& s = S();
     s.fonts.NoteGlyphs(text);
-    PrepareItem();
+    float width = WidthOf(style, options);
+    if (width <= 0.f) {   // as ImGui sizes it: the label (up to a "##") and the frame's padding
+        const ImFont* font = s.fonts.FontFor(style.fontSize, s.skin.defaultFontSize);
+        const std::string_view shown = text.substr(0, text.find("##"));
+        width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.f, shown.data(), shown.data() + shown.size()).x +
+                ImGui::GetStyle().FramePadding.x * 2.f;
+    }
+    PrepareItem(width);
     bool clicked = false;
     {
         StyleScope scope(style);
@@ -463,21 +565,29 @@ void GUILayout::Label(std::string_view text, const GUIStyle& style, GUIOptions o
     GUIState& s = S();
     s.fonts.NoteGlyphs(text);
     PrepareItem();
+    const float width = WidthOf(style, options);
+    // Long lines wrap at the edge of the row, scroll view or screen (or at the width asked for).
+    float right = RightEdge();
+    if (width > 0.f) right = std::min(right, ImGui::GetCursorScreenPos().x + width);
     ImGui::BeginGroup();
+    bool lineStart = true;
     if (style.richText && RichText::HasTags(text)) {
         RichText::Parse(text, s.runs);
-        bool sameLine = false;
         for (const RichTextRun& run : s.runs) {
-            if (sameLine) ImGui::SameLine(0.f, 0.f);
             StyleScope scope(style, run.size, run.color ? &*run.color : nullptr);
-            ImGui::TextUnformatted(run.text.data(), run.text.data() + run.text.size());
-            sameLine = !run.lineBreak;
+            DrawWrapped(run.text, right, lineStart);
+            lineStart = lineStart || run.lineBreak;
         }
     } else {
         StyleScope scope(style);
-        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        for (size_t from = 0;;) {   // a line break at the very end starts no line, as in ImGui
+            const size_t newline = std::min(text.find('\n', from), text.size());
+            lineStart = true;
+            DrawWrapped(text.substr(from, newline - from), right, lineStart);
+            if (newline + 1 >= text.size()) break;
+            from = newline + 1;
+        }
     }
-    const float width = WidthOf(style, options);
     if (width > 0.f) {
         const float drawn = ImGui::GetItemRectMax().x - ImGui::GetItemRectMin().x;
         if (drawn < width) {
@@ -509,12 +619,8 @@ bool GUILayout::TextField(std::string& text, GUIOptions options) {
 }
 
 namespace {
-ImVec2 TextAreaSize(const GUIStyle& style, GUIOptions options, std::string_view text, bool fitText = false) {
-    float width = options.width > 0.f ? options.width : style.fixedWidth;
-    if (width <= 0.f && fitText) {
-        const float textWidth = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + ImGui::GetStyle().FramePadding.x * 2.f + 2.f;
-        width = std::max(textWidth, ImGui::GetContentRegionAvail().x);
-    }
+// The height that shows every line of `text` (unless a height is asked for), with the width given.
+ImVec2 TextAreaSize(const GUIStyle& style, GUIOptions options, std::string_view text, float width) {
     float height = options.height > 0.f ? options.height : style.fixedHeight;
     if (height <= 0.f) {
         const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
@@ -533,7 +639,7 @@ bool GUILayout::TextArea(std::string& text, GUIOptions options) {
     bool edited = false;
     {
         StyleScope scope(style);
-        edited = ImGui::InputTextMultiline("##area", &text, TextAreaSize(style, options, text));
+        edited = ImGui::InputTextMultiline("##area", &text, TextAreaSize(style, options, text, WidthOf(style, options)));
     }
     Record(GUIControl::Kind::TextArea, text);
     FinishItem();
@@ -545,12 +651,15 @@ void GUILayout::TextArea(std::string_view text, GUIOptions options) {
     GUIState& s = S();
     const GUIStyle& style = s.skin.textArea;
     s.fonts.NoteGlyphs(text);
-    PrepareItem();
+    float width = WidthOf(style, options);
+    PrepareItem(width);
     {
         StyleScope scope(style);
-        s.scratch.assign(text);
-        ImGui::InputTextMultiline("##area", s.scratch.data(), s.scratch.size() + 1,
-                                  TextAreaSize(style, options, text, true), ImGuiInputTextFlags_ReadOnly);
+        // As wide as the room left (or as asked), its lines wrapped to fit inside the frame.
+        if (width <= 0.f) width = std::max(RightEdge() - ImGui::GetCursorScreenPos().x, 4.f * ImGui::GetFontSize());
+        WrapInto(s.scratch, text, width - ImGui::GetStyle().FramePadding.x * 2.f - 2.f);
+        ImGui::InputTextMultiline("##area", s.scratch.data(), s.scratch.size() + 1, TextAreaSize(style, options, s.scratch, width),
+                                  ImGuiInputTextFlags_ReadOnly);
     }
     Record(GUIControl::Kind::TextArea, text);
     FinishItem();

@@ -275,6 +275,15 @@ std::string_view KeyCodeName(KeyCode key) {
     return names[K(key)];
 }
 
+std::span<const std::string_view> EnumValueNames(KeyCode) {
+    static const std::array<std::string_view, KeyCount> names = [] {
+        std::array<std::string_view, KeyCount> n{};
+        for (size_t i = 0; i < KeyCount; ++i) n[i] = KeyCodeName(static_cast<KeyCode>(i));
+        return n;
+    }();
+    return names;
+}
+
 const Module& InputModule() {
     static const Module m{"input", {"core"}, "input stage: queued key, mouse and touch events become the frame's input",
                           [](ModuleSetup& setup) { setup.AddHook(FrameStage::Input, [] { Input::BeginFrame(); }, HookOrder::InputDevices); }};

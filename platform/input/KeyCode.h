@@ -1,6 +1,7 @@
 // Keys and mouse buttons by name.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace Engine {
@@ -19,5 +20,6 @@ enum class KeyCode {
 
 KeyCode KeyCodeFromName(std::string_view name);   // "space", "a", "escape", "f1", "up" ...; None if unknown
 std::string_view KeyCodeName(KeyCode key);
+std::span<const std::string_view> EnumValueNames(KeyCode);   // KeyCodeName of every key, None first (templates' key fields)
 
 }  // namespace Engine

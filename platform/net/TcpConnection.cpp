@@ -37,11 +37,11 @@ struct TcpConnection::Impl {
     tcp::endpoint local, remote;
 };
 
-TcpConnection::TcpConnection(size_t receiveBufferSize, Handlers handlers)
-    : m(std::make_unique<Impl>(receiveBufferSize, std::move(handlers))) {}
+TcpConnection::TcpConnection(size_t receiveBufferSize, Handlers handlers, uint64_t maxQueuedBytes)
+    : m(std::make_unique<Impl>(receiveBufferSize, std::move(handlers))), m_MaxQueued(maxQueuedBytes) {}
 
-std::shared_ptr<TcpConnection> TcpConnection::Create(size_t receiveBufferSize, Handlers handlers) {
-    return std::shared_ptr<TcpConnection>(new TcpConnection(receiveBufferSize, std::move(handlers)));
+std::shared_ptr<TcpConnection> TcpConnection::Create(size_t receiveBufferSize, Handlers handlers, uint64_t maxQueuedBytes) {
+    return std::shared_ptr<TcpConnection>(new TcpConnection(receiveBufferSize, std::move(handlers), maxQueuedBytes));
 }
 
 TcpConnection::~TcpConnection() {
@@ -117,7 +117,13 @@ void TcpConnection::Receive() {
 // Sends of one frame of the caller's are handed over together: one wake-up of the strand per batch.
 void TcpConnection::Send(std::vector<uint8_t> bytes) {
     if (bytes.empty()) return;
-    m_Queued.fetch_add(bytes.size(), std::memory_order_relaxed);
+    if (m_Queued.fetch_add(bytes.size(), std::memory_order_relaxed) + bytes.size() > m_MaxQueued) {
+        m_Queued.fetch_sub(bytes.size(), std::memory_order_relaxed);
+        asio::post(m->strand, [self = shared_from_this()] {
+            if (self->isConnected()) self->Fail(Cause::SendQueueFull, std::make_error_code(std::errc::no_buffer_space));
+        });
+        return;
+    }
     {
         std::lock_guard guard(m->sendLock);
         m->handed.push_back(std::move(bytes));

@@ -28,22 +28,27 @@ public:
         PeerClosed,    // the peer closed its side (a receive of 0 bytes)
         ReceiveError,  // a receive failed
         SendError,     // a write failed
+        SendQueueFull, // more than the limit sent and not yet written: the peer takes nothing
     };
+    static constexpr uint64_t DEFAULT_MAX_QUEUED_BYTES = uint64_t(32) << 20;
     struct Handlers {
         std::function<void(std::error_code)> onConnect;                 // success (empty code) or why not
         std::function<void(std::span<const uint8_t>)> onReceive;        // one receive's bytes
         std::function<void(Cause, std::error_code)> onClosed;           // the link ended by itself; once
     };
 
-    // receiveBufferSize: the landing buffer, and the socket's receive buffer size.
-    static std::shared_ptr<TcpConnection> Create(size_t receiveBufferSize, Handlers handlers);
+    // receiveBufferSize: the landing buffer, and the socket's receive buffer size. maxQueuedBytes:
+    // a Send that would leave more than this waiting to be written ends the link (SendQueueFull)
+    // instead of holding it without end for a peer that reads nothing.
+    static std::shared_ptr<TcpConnection> Create(size_t receiveBufferSize, Handlers handlers,
+                                                 uint64_t maxQueuedBytes = DEFAULT_MAX_QUEUED_BYTES);
     ~TcpConnection();
     TcpConnection(const TcpConnection&) = delete;
     TcpConnection& operator=(const TcpConnection&) = delete;
 
     // --- Control (any thread) --------------------------------------------------------------
     void Connect(std::string host, uint16_t port, bool isV6);   // once; receiving starts when it succeeds
-    void Send(std::vector<uint8_t> bytes);                      // dropped unless connected
+    void Send(std::vector<uint8_t> bytes);                      // dropped unless connected; see maxQueuedBytes
     // Shuts both directions down and closes. No handler is called after Close returns, except
     // one that had already begun. Safe to call again.
     void Close();
@@ -63,7 +68,7 @@ public:
 
 private:
     struct Impl;
-    TcpConnection(size_t receiveBufferSize, Handlers handlers);
+    TcpConnection(size_t receiveBufferSize, Handlers handlers, uint64_t maxQueuedBytes);
     // Strand only.
     void ConnectTo(size_t endpoint, std::error_code last);   // the endpoint-th address the host resolved to
     void OnConnected();
@@ -77,6 +82,7 @@ private:
     std::atomic<bool> m_Closed{false};
     std::atomic<bool> m_Ended{false};
     std::atomic<uint64_t> m_Queued{0};
+    const uint64_t m_MaxQueued;
 };
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <string>
 
 namespace Engine {
 
@@ -43,7 +44,21 @@ struct WebRequest::Transfer {
     curl_slist* headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
     std::vector<uint8_t>* body = nullptr;   // the request's bytes
+    uint64_t maxBody = 0;                   // the request's maxBodyBytes
     bool reserved = false;                  // room made for the announced length
+    // Why the body callback stopped the transfer; the text is made later, as making it may throw.
+    enum class Stop { No, Announced, TooLong, NoMemory } stop = Stop::No;
+    curl_off_t announced = -1;
+
+    std::string StopText() const {
+        switch (stop) {
+            case Stop::Announced: return "the body's announced " + std::to_string(announced) + " bytes are more than the limit of " + std::to_string(maxBody);
+            case Stop::TooLong: return "the body is longer than the limit of " + std::to_string(maxBody) + " bytes";
+            case Stop::NoMemory: return "the body cannot be kept: out of memory";
+            case Stop::No: break;
+        }
+        return {};
+    }
 
     ~Transfer() {
         if (easy) {
@@ -111,19 +126,38 @@ std::string WebRequest::GetResponseHeader(std::string_view name) const {
 }
 
 // Room for the whole body at its first bytes when its length is announced (a cached 10 MB file
-// grows its buffer once, not twenty times); an announced length past the cap is not trusted.
+// grows its buffer once, not twenty times); an announced length past the cap is not trusted. A body
+// longer than the request's limit stops the transfer. Nothing may throw into curl (C): a failure
+// is kept and the transfer stopped, and the request ends with it as its error.
 size_t WebRequest::OnBody(char* data, size_t size, size_t count, void* user) {
     constexpr curl_off_t kMostReserved = curl_off_t(256) << 20;
     auto& t = *static_cast<Transfer*>(user);
-    if (!t.reserved) {
-        t.reserved = true;
-        curl_off_t length = -1;
-        if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 && length <= kMostReserved)
-            t.body->reserve(static_cast<size_t>(length));
+    const size_t n = size * count;
+    using Stop = Transfer::Stop;
+    try {
+        if (!t.reserved) {
+            t.reserved = true;
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+                if (static_cast<uint64_t>(length) > t.maxBody) {
+                    t.stop = Stop::Announced;
+                    t.announced = length;
+                    return 0;
+                }
+                if (length <= kMostReserved) t.body->reserve(static_cast<size_t>(length));
+            }
+        }
+        if (t.body->size() + n > t.maxBody) {
+            t.stop = Stop::TooLong;
+            return 0;
+        }
+        const auto* first = reinterpret_cast<const uint8_t*>(data);   // same type: one block copy, not a loop
+        t.body->insert(t.body->end(), first, first + n);
+        return n;
+    } catch (const std::exception&) {
+        t.stop = Stop::NoMemory;
+        return 0;
     }
-    const auto* first = reinterpret_cast<const uint8_t*>(data);   // same type: one block copy, not a loop
-    t.body->insert(t.body->end(), first, first + size * count);
-    return size * count;
 }
 
 namespace {
@@ -131,10 +165,14 @@ namespace {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto& headers = *static_cast<std::vector<WebRequest::Field>*>(user);
     const std::string_view line(data, size * count);
-    if (line.starts_with("HTTP/")) {   // a new response (after a redirect): its headers only
-        headers.clear();
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+    try {
+        if (line.starts_with("HTTP/")) {   // a new response (after a redirect): its headers only
+            headers.clear();
+        } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+            headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+        }
+    } catch (const std::exception&) {   // nothing throws into curl: the transfer stops (a write error)
+        return 0;
     }
     return size * count;
 }
@@ -161,6 +199,7 @@ WebRequest& WebRequest::Send() {
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024L);   // large bodies (bundles, cache reads) in few calls
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     t->body = &m_Bytes;
+    t->maxBody = maxBodyBytes;
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &m_ResponseHeaders);
@@ -187,7 +226,11 @@ WebRequest& WebRequest::Send() {
 void WebRequest::Complete(int curlResult) {
     const auto result = static_cast<CURLcode>(curlResult);
     curl_easy_getinfo(m_Transfer->easy, CURLINFO_RESPONSE_CODE, &m_ResponseCode);
-    if (result != CURLE_OK) {
+    if (m_Transfer->stop != Transfer::Stop::No) {
+        m_Error = m_Transfer->StopText();
+        m_Bytes.clear();   // what came is not the body
+        m_Bytes.shrink_to_fit();
+    } else if (result != CURLE_OK) {
         m_Error = m_Transfer->errorText[0] ? m_Transfer->errorText : curl_easy_strerror(result);
     } else if (m_ResponseCode >= 400) {
         m_Error = "HTTP " + std::to_string(m_ResponseCode);

@@ -43,6 +43,11 @@ public:
     void SetRequestHeader(std::string name, std::string value);   // replaces one of the same name
     std::string GetRequestHeader(std::string_view name) const;    // empty when not set
     int timeout = 0;                                              // whole seconds; 0: no limit
+    // The body is held in memory up to this many bytes: one announced or found longer fails the
+    // request with an error saying so (a server cannot make us hold gigabytes).
+    static constexpr uint64_t DEFAULT_MAX_BODY_BYTES = uint64_t(256) << 20;
+    inline static uint64_t defaultMaxBodyBytes = DEFAULT_MAX_BODY_BYTES;   // what each new request starts with
+    uint64_t maxBodyBytes = defaultMaxBodyBytes;
     // Starts the transfer; returns this request, to co_await. A request is sent once: a second
     // Send, or a Send after Dispose, does nothing.
     WebRequest& Send();
@@ -57,7 +62,8 @@ public:
     // --- After isDone() --------------------------------------------------------------------
     long responseCode() const { return m_ResponseCode; }          // 0 when nothing answered, and for file://
     // Empty on success. Otherwise curl's own text (refused, timed out, file not found...), or
-    // "HTTP <code>" for a status of 400 and up, or why an image did not decode.
+    // "HTTP <code>" for a status of 400 and up, or why an image did not decode, or that the body
+    // is longer than maxBodyBytes.
     const std::string& error() const { return m_Error; }
     const std::vector<uint8_t>& bytes() const { return m_Bytes; }
     std::string text() const { return {m_Bytes.begin(), m_Bytes.end()}; }

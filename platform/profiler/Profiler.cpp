@@ -29,7 +29,7 @@ constexpr std::array<const char*, kProfilerStageCount> kStageNames{
 
 std::atomic<uint64_t> g_Allocations{0};   // reported by allocators other than operator new
 
-// Operator new's (the engine's counting one, platform/core/HeapCount.h) and the others'.
+// The engine's counting allocators' (malloc and operator new, platform/core/HeapCount.h) and the others'.
 uint64_t Allocations() { return HeapCount::total() + g_Allocations.load(std::memory_order_relaxed); }
 
 struct ProfilerState {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/math/Color.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Vector.h"
@@ -12,6 +13,7 @@
 namespace Engine {
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+BH_ENUM_NAMES(CameraClearFlags, "Skybox", "SolidColor", "Depth", "Nothing")
 
 // A normalized viewport: (0, 0) is the bottom-left of the screen, (1, 1) the top-right.
 struct Rect {

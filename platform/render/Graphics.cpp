@@ -1,5 +1,6 @@
 #include "platform/render/Graphics.h"
 #include "platform/core/Application.h"
+#include "platform/core/File.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Module.h"
 #include "platform/core/GameObject.h"
@@ -19,8 +20,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cerrno>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace Engine {
@@ -51,6 +52,7 @@ struct GraphicsState {
     std::unique_ptr<RenderBackend> backend = std::make_unique<NullBackend>();
     bool batching = true;
     bool inFrame = false;
+    bool warmUpAsked = false;              // WarmUp was called this frame
     bool warnedUIOutsideFrame = false;
     int framesRendered = 0;
     RenderFrame frame;
@@ -219,7 +221,8 @@ void RenderScene() {
         view.firstWater = static_cast<uint32_t>(f.water.size());
         for (WaterPlane* w : WaterPlane::active()) {
             if (!w->enabled() || !(camera->cullingMask & (1 << (w->gameObject()->layer() & 31)))) continue;
-            f.water.push_back({w, w->mesh(), w->transform()->localToWorldMatrix()});
+            f.water.push_back({w->mesh(), w->transform()->localToWorldMatrix(), Vector3(w->waveHeight, w->waveLength, w->waveSpeed),
+                               w->deepColor, w->shallowColor, w->highlightColor});
         }
         view.waterCount = static_cast<uint32_t>(f.water.size()) - view.firstWater;
         f.cameras.push_back(view);
@@ -234,6 +237,8 @@ void RenderScene() {
 void FinishFrame() {
     GraphicsState& s = S();
     if (!s.inFrame) return;
+    if (s.warmUpAsked) s.backend->WarmUpStep();
+    s.warmUpAsked = false;
     s.backend->EndFrame();
     s.inFrame = false;
     ++s.framesRendered;
@@ -280,6 +285,13 @@ void Graphics::DrawUI(const UIDrawList& list) {
     s.backend->DrawUI(list);
 }
 
+bool Graphics::WarmUp() {
+    GraphicsState& s = S();
+    if (s.backend->warmedUp()) return true;
+    s.warmUpAsked = true;
+    return false;
+}
+
 bool Graphics::batching() { return S().batching; }
 void Graphics::SetBatching(bool enabled) { S().batching = enabled; }
 const RenderStats& Graphics::stats() { return S().backend->stats(); }
@@ -292,12 +304,15 @@ void Graphics::SaveScreenshot(const std::string& path) {
     int w = 0, h = 0;
     if (!ReadPixels(pixels, w, h) || w <= 0 || h <= 0)
         throw std::runtime_error("Graphics::SaveScreenshot: no rendered frame to save (headless renders nothing)");
-    // PNG rows go top to bottom; ours go bottom to top.
-    errno = 0;
+    // PNG rows go top to bottom; ours go bottom to top. Encoded in memory, then written as one
+    // file, so a write that fails (a full disk) is seen: stb's own file writer does not check.
+    std::string png;
     stbi_flip_vertically_on_write(1);
-    const int ok = stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
+    const auto append = [](void* out, void* data, int size) { static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<size_t>(size)); };
+    const int ok = stbi_write_png_to_func(append, &png, w, h, 4, pixels.data(), w * 4);
     stbi_flip_vertically_on_write(0);
-    if (!ok) throw std::system_error(errno ? errno : EIO, std::generic_category(), "cannot write screenshot \"" + path + "\"");
+    if (!ok) throw std::runtime_error("Graphics::SaveScreenshot: the frame did not encode as PNG");
+    if (const std::error_code error = File::Write(path, png)) throw std::system_error(error, "cannot write screenshot \"" + path + "\"");
 }
 
 }  // namespace Engine

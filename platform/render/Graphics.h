@@ -30,6 +30,12 @@ public:
                          Color tint = Color::White(), int subMesh = 0);
     static void DrawUI(const UIDrawList& list);                    // during the Render stage, after 3D
 
+    // --- Warm-up ---------------------------------------------------------------------------
+    // Asks the back end to draw the next part of its warm-up at the end of this frame's render
+    // stage (a loading screen calls it each frame); true once every drawing state has been drawn,
+    // so no shader variant is left for the driver to build in play. Always true headless.
+    static bool WarmUp();
+
     // --- Settings --------------------------------------------------------------------------
     static bool batching();                                        // on by default
     static void SetBatching(bool enabled);                         // off: one draw per renderer
@@ -39,8 +45,9 @@ public:
     static int framesRendered();
     // The last frame's pixels, rows bottom to top; false under the null backend.
     static bool ReadPixels(std::vector<Color32>& out, int& width, int& height);
-    // PNG of the last frame. Throws std::system_error if it cannot be written and
-    // std::runtime_error if the backend has no pixels (headless).
+    // PNG of the last frame, written as File::Write does (a device or pipe in place). Throws
+    // std::system_error if it cannot be written whole and std::runtime_error if the backend has no
+    // pixels (headless).
     static void SaveScreenshot(const std::string& path);
 };
 

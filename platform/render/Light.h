@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/math/Color.h"
 
 #include <vector>
@@ -10,6 +11,7 @@
 namespace Engine {
 
 enum class LightType { Directional };
+BH_ENUM_NAMES(LightType, "Directional")
 
 class Light : public Component {
 public:

@@ -16,7 +16,6 @@ namespace Engine {
 class Material;
 class Mesh;
 class Texture;
-class WaterPlane;
 struct UIDrawList;
 
 // One drawn copy of a mesh: where it is and a tint multiplied into the material colour.
@@ -35,9 +34,10 @@ struct DrawBatch {
 };
 
 struct WaterDraw {
-    const WaterPlane* water = nullptr;
     const Mesh* mesh = nullptr;
     Matrix4x4 model{1.f};
+    Vector3 wave{0.f};                   // height, length, speed (world units, per second)
+    Color deep, shallow, highlight;      // the plane's colours
 };
 
 struct CameraView {
@@ -115,6 +115,12 @@ public:
     virtual bool drawsPixels() const = 0;                 // false for the null backend
     // Whether Render wants the 3D frame at all: without it the renderer gathers nothing.
     virtual bool wantsScene() const { return true; }
+
+    // --- Warm-up (a loading screen's frames) ---------------------------------------------------
+    // Draws the next few of every drawing state the back end has, off screen, inside the frame
+    // (before EndFrame), so the driver builds their shader variants before play needs them.
+    virtual void WarmUpStep() {}
+    virtual bool warmedUp() const { return true; }        // every state drawn once
 };
 
 }  // namespace Engine

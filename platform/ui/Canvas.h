@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/render/UIDrawList.h"
 
 #include <vector>
@@ -19,6 +20,7 @@ class Camera;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+BH_ENUM_NAMES(RenderMode, "ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace")
 
 class Canvas : public Component {
 public:

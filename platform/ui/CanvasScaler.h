@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/math/Vector.h"
 
 namespace Engine {
@@ -13,6 +14,8 @@ class CanvasScaler : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+    friend BH_ENUM_NAMES(ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize", "ConstantPhysicalSize")
+    friend BH_ENUM_NAMES(ScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink")
 
     CanvasScaler() = default;
     ~CanvasScaler() override;

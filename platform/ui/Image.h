@@ -2,6 +2,7 @@
 // the sprite's borders at their size (rounded buttons and panels at any size).
 #pragma once
 
+#include "platform/core/EnumNames.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Sprite.h"
 
@@ -12,6 +13,7 @@ namespace Engine {
 class Image : public Graphic {
 public:
     enum class Type { Simple, Sliced };
+    friend BH_ENUM_NAMES(Type, "Simple", "Sliced")
 
     Image() = default;
     ~Image() override;

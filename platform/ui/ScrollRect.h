@@ -10,6 +10,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Delegate.h"
+#include "platform/core/EnumNames.h"
 #include "platform/ui/PointerHandlers.h"
 #include "platform/ui/RectTransform.h"
 
@@ -24,6 +25,7 @@ class ScrollRect : public Behaviour,
                    public IScrollHandler {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
+    friend BH_ENUM_NAMES(MovementType, "Unrestricted", "Elastic", "Clamped")
 
     ScrollRect() = default;
     ~ScrollRect() override;

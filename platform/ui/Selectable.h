@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/EnumNames.h"
 #include "platform/math/Color.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandlers.h"
@@ -28,6 +29,7 @@ class Selectable : public Behaviour,
                    public IPointerExitHandler {
 public:
     enum class Transition { None, ColorTint };
+    friend BH_ENUM_NAMES(Transition, "None", "ColorTint")
     enum class State { Normal, Highlighted, Pressed, Disabled };
 
     ~Selectable() override;

@@ -4,6 +4,7 @@
 // (a colour or alpha change only recolours it when drawn).
 #pragma once
 
+#include "platform/core/EnumNames.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 
@@ -15,6 +16,10 @@ namespace Engine {
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 enum class HorizontalWrapMode { Wrap, Overflow, Ellipsis };   // Ellipsis: one line, cut to the width with "…"
 enum class VerticalWrapMode { Truncate, Overflow };
+BH_ENUM_NAMES(TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
+               "LowerCenter", "LowerRight")
+BH_ENUM_NAMES(HorizontalWrapMode, "Wrap", "Overflow", "Ellipsis")
+BH_ENUM_NAMES(VerticalWrapMode, "Truncate", "Overflow")
 
 class Text : public Graphic {
 public:

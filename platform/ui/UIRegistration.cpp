@@ -15,6 +15,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/ShapeImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIParticleRenderer.h"
@@ -67,6 +68,7 @@ void RegisterGraphics() {
         .BH_PROP(Image::Type, Image, "type", type, SetType)
         .BH_PROP(float, Image, "pixelsPerUnitMultiplier", pixelsPerUnitMultiplier, SetPixelsPerUnitMultiplier)
         .BH_PROP(bool, Image, "preserveAspect", preserveAspect, SetPreserveAspect);
+    ComponentRegistry::Register<ShapeImage>("ShapeImage").Field("shape", &ShapeImage::shape).Field("radius", &ShapeImage::radius);
     ComponentRegistry::Register<Text>("Text")
         .Inherits<Graphic>()
         .BH_PROP(std::string, Text, "text", text, SetText)

@@ -49,8 +49,7 @@ TEST_F(GameRunTest, PerfectPlayerWinsEveryLevelWithCountersThatAgree) {
         const int comb = l["maxCombCount"];
         EXPECT_GE(comb, 2);
         EXPECT_LE(comb, platforms - 1);
-        EXPECT_GE(l["herd"], 1);
-        EXPECT_LE(l["herd"], platforms - 2);
+        EXPECT_EQ(l["herd"], platforms - 2);   // every animal saved
         EXPECT_EQ(l["result"], (json{{"topText", "SUCCESS"}, {"levelCount", "LEVEL " + std::to_string(i + 1)},
                                      {"comb", std::to_string(comb)}, {"good", "0"}, {"perfect", std::to_string(platforms)}}));
         // One rating sound per landing, the win's sound once, no miss.
@@ -61,6 +60,11 @@ TEST_F(GameRunTest, PerfectPlayerWinsEveryLevelWithCountersThatAgree) {
         EXPECT_EQ(Count(l["vibrations"], 5), 5);
         EXPECT_GE(Count(l["vibrations"], 3), platforms);
         EXPECT_NEAR(l["seconds"].get<double>(), l["frames"].get<double>() / 60.0, 1e-3);
+        const json& frameMs = l["frameMs"];   // the level's own whole frames
+        EXPECT_GT(frameMs["mean"].get<double>(), 0.0);
+        EXPECT_LE(frameMs["mean"].get<double>(), frameMs["max"].get<double>());
+        EXPECT_LE(frameMs["p99"].get<double>(), frameMs["max"].get<double>());
+        EXPECT_LE(frameMs["max"].get<double>(), report["frameMs"]["max"].get<double>());
         framesInLevels += l["frames"].get<int>();
     }
     EXPECT_GE(report["frames"].get<int>(), framesInLevels);
@@ -83,10 +87,30 @@ TEST_F(GameRunTest, PerfectPlayerWinsEveryLevelWithCountersThatAgree) {
 #endif
 }
 
+// A flawless run saves every animal of every level, the longest ones (43 animals) included: the
+// animals of the last platforms, still waiting at the win, join the final walk.
+struct Stretch { int from, to; };
+class FlawlessRunTest : public GameRunTest, public ::testing::WithParamInterface<Stretch> {};
+
+TEST_P(FlawlessRunTest, EveryLevelEndsWithTheWholeHerdSaved) {
+    const Stretch s = GetParam();
+    const int levels = s.to - s.from + 1;
+    const json report = Play("--autoplay=perfect --seed 11 --level " + std::to_string(s.from) + " --levels " + std::to_string(levels));
+    ASSERT_EQ(report["levels"].size(), static_cast<size_t>(levels));
+    for (const json& l : report["levels"]) {
+        SCOPED_TRACE("level " + l["level"].dump());
+        EXPECT_TRUE(l["won"]);
+        EXPECT_EQ(l["perfectCount"], l["cubePlatforms"]);
+        EXPECT_EQ(l["herd"], l["cubePlatforms"].get<int>() - 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels10To45, FlawlessRunTest, ::testing::Values(Stretch{10, 21}, Stretch{22, 33}, Stretch{34, 45}),
+                         [](const auto& info) { return std::to_string(info.param.from) + "to" + std::to_string(info.param.to); });
+
 // The impatient player takes a platform further on than the next wherever the turning tip offers
 // one: every level it starts must still end, and soon. A landing that skipped a platform and left
 // the next one under water would leave the tip nothing to reach, and the level would run on.
-struct Stretch { int from, to; };
 class ImpatientRunTest : public GameRunTest, public ::testing::WithParamInterface<Stretch> {};
 
 TEST_P(ImpatientRunTest, EveryLevelEndsInBoundedTime) {
@@ -198,6 +222,34 @@ TEST_F(GameRunTest, ScriptClicksTheStartButtonAndTaps) {
     EXPECT_GE(report["gameSeconds"].get<double>(), 4.0 + 2.0) << "the run waits past the script's last line";
 }
 
+// Keys A (a tap) and C (the level emptied, so the tap after it misses) are for development only.
+TEST_F(GameRunTest, TheDevelopmentKeysWorkOnlyWithDev) {
+    run.Write("keys.txt", "2.5 click interfacePanel/topBtn\n4.0 key c\n4.5 key a\n");
+    struct Case {
+        const char* option;
+        int misses;
+    } cases[] = {{"", 0}, {"--dev", 1}};
+    for (const Case& c : cases) {
+        const json report = Play("--script " + run.File("keys.txt") + " --seed 1 " + c.option);
+        ASSERT_EQ(report["levels"].size(), 1u) << c.option;
+        const json& l = report["levels"][0];
+        EXPECT_EQ(Sounds(l, "Sounds/peng"), c.misses) << c.option;
+        EXPECT_EQ(l["vibrations"].size(), static_cast<size_t>(c.misses)) << c.option;
+        EXPECT_EQ(l["perfectCount"].get<int>() + l["goodCount"].get<int>(), 0) << c.option;
+    }
+}
+
+// The ad SDK's callback lines (an interstitial shows between the levels) and the stand-ins' notes
+// are for developers: a player's terminal shows none of them, --dev shows them all.
+TEST_F(GameRunTest, OnlyADevelopmentRunPrintsTheDevelopersLogLines) {
+    for (const bool dev : {false, true}) {
+        Play(std::string("--autoplay=perfect --levels 2 --seed 5") + (dev ? " --dev" : ""));
+        for (const char* line : {"[Log] ", "sssssssssssssssssssssssssssssssssShow", "Developer Develop callback SDK initSuccess"})
+            EXPECT_EQ(run.output.find(line) != std::string::npos, dev) << line << (dev ? " missing with --dev" : " printed") << "\n"
+                                                                      << run.output;
+    }
+}
+
 TEST_F(GameRunTest, BadScriptsAndModesAreRefusedBeforeTheRun) {
     struct Case {
         const char* script;
@@ -243,6 +295,7 @@ TEST_F(GameRunTest, TheSameSeedGivesTheSameRun) {
         EXPECT_EQ(code, 0) << fresh.output;
         json report = json::parse(fresh.Read("r.json"));
         for (const char* measured : {"frameCpuMs", "frameMs", "allocations"}) report.erase(measured);   // figures of this machine
+        for (json& level : report["levels"]) level.erase("frameMs");
         return json{{"report", report}, {"dump", json::parse(fresh.Read("d.json"))}};
     };
     const json first = once("11");

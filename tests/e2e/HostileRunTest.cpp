@@ -62,6 +62,8 @@ TEST(HostileRunTest, BadCommandLinesAreRefusedBeforeTheRun) {
     run.Write("nan.txt", "nan tap\n");
     run.Write("huge.txt", "1 tap\n1e30 tap\n");
     run.Write("inf.txt", "inf tap\n");
+    run.Write("long.txt", "1 tap\n");
+    fs::resize_file(run.File("long.txt"), (16 << 20) + 1);   // the rest reads as zeros
     const std::string missing = run.File("no/such/folder/");
     struct Case {
         std::string arguments;
@@ -75,6 +77,8 @@ TEST(HostileRunTest, BadCommandLinesAreRefusedBeforeTheRun) {
         {"--headless --script " + run.File("nan.txt"), "nan.txt:1: expected a time in seconds first (0 to 86400)"},
         {"--headless --script " + run.File("inf.txt"), "inf.txt:1: expected a time in seconds first (0 to 86400)"},
         {"--headless --script " + run.File("huge.txt"), "huge.txt:2: expected a time in seconds first (0 to 86400)"},
+        {"--headless --script /dev/null", "--script: \"/dev/null\" is no regular file (a device or a pipe); a script is a text file"},
+        {"--headless --script " + run.File("long.txt"), "long.txt\" is larger than 16 MiB; a script is read whole"},
         {"--headless --report " + missing + "r.json", "--report: cannot write \"" + missing + "r.json\""},
         {"--headless --dump-level " + run.File("folder"), "--dump-level: cannot write \"" + run.File("folder") + "\""},
         {"--offscreen --screenshot " + missing + "x.png", "--screenshot: cannot write \"" + missing + "x.png\""},
@@ -135,6 +139,37 @@ TEST(HostileRunTest, TwoInstancesOnOneDataFolderNeverLoseAWrite) {
     EXPECT_TRUE(stored == lastStored[0] || stored == lastStored[1]) << stored << ": the file holds a last write whole";
     for (const auto& entry : fs::directory_iterator(run.File("data")))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST(HostileRunTest, OutputsThatAreNoRegularFileStayAndAFailedWriteFailsTheRun) {
+    ProgramRun run;
+    // A pipe gets every report written into it and is still a pipe afterwards.
+    DrainedPipe pipe(run.File("report.pipe"));
+    EXPECT_EQ(run.Run("--headless --autoplay=perfect --levels 1 --report " + pipe.path()), 0) << run.output;
+    EXPECT_NE(pipe.Finish().find("\"levels\""), std::string::npos);
+    // Replaced by a file, it would mean that the cases below replace the device /dev/full.
+    ASSERT_TRUE(fs::is_fifo(pipe.path()));
+
+    const std::string report = run.File("r.json");
+    struct Case {
+        std::string limits;      // of the shell that starts the program
+        std::string arguments;
+        std::string says;
+    } cases[] = {
+        {"", "--headless --frames 5 --report /dev/full", "bridgeherd: cannot write \"/dev/full\": No space left on device"},
+        {"", "--headless --frames 5 --dump-level /dev/full", "bridgeherd: cannot write \"/dev/full\": No space left on device"},
+        // Past the file size limit half-way through the run: a write from inside a frame.
+        {"trap '' XFSZ; ulimit -f 4; ", "--headless --autoplay=perfect --levels 5 --report " + report,
+         "bridgeherd: cannot write \"" + report + "\": File too large"},
+    };
+    for (const Case& c : cases) {
+        if (c.arguments.find("/dev/full") != std::string::npos && !fs::is_character_file("/dev/full")) continue;
+        const CommandResult r = RunCommand(c.limits + run.Command(c.arguments));
+        EXPECT_EQ(r.exitCode, 1) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(Count(r.output, c.says), 1u) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(r.output.find("bridgeherd: ran"), std::string::npos) << c.arguments << ": no success claimed";
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full") || !fs::exists("/dev/full"));
 }
 
 }  // namespace

@@ -4,11 +4,19 @@
 
 #include "tests/support/RunCommand.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace Testing {
@@ -53,6 +61,46 @@ public:
 
 private:
     std::filesystem::path m_Folder;
+};
+
+// A named pipe for the program to write an output into, with a reader that drains it all along
+// (there first, so the program's writes never wait for one).
+class DrainedPipe {
+public:
+    explicit DrainedPipe(std::string path) : m_Path(std::move(path)) {
+        if (::mkfifo(m_Path.c_str(), 0644) != 0 || (m_Reader = ::open(m_Path.c_str(), O_RDONLY | O_NONBLOCK)) < 0)
+            throw std::runtime_error("cannot make the pipe " + m_Path);
+        m_Thread = std::thread([this] {
+            for (bool last = false;; last = m_Stop) {
+                char buffer[65536];
+                const ssize_t n = ::read(m_Reader, buffer, sizeof buffer);
+                if (n > 0) m_Text.append(buffer, static_cast<size_t>(n));
+                else if (last) return;
+                else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~DrainedPipe() { Finish(); }
+    DrainedPipe(const DrainedPipe&) = delete;
+    DrainedPipe& operator=(const DrainedPipe&) = delete;
+
+    const std::string& path() const { return m_Path; }
+    // Everything written to it, once its writer is done.
+    const std::string& Finish() {
+        if (m_Thread.joinable()) {
+            m_Stop = true;
+            m_Thread.join();
+            ::close(m_Reader);
+        }
+        return m_Text;
+    }
+
+private:
+    std::string m_Path;
+    int m_Reader = -1;
+    std::atomic<bool> m_Stop{false};
+    std::string m_Text;
+    std::thread m_Thread;
 };
 
 }  // namespace Testing

@@ -45,4 +45,15 @@ TEST(Program, ChoosesItsHostAndExplainsWhatItCannotDo) {
     std::filesystem::remove_all(folder);
 }
 
+// The templates' vocabulary: the engine's, the framework's and the game's components, with the
+// names their enumeration fields take, as JSON and nothing else on standard output.
+TEST(Program, ListsEveryComponentTemplatesCanName) {
+    const Result r = Testing::RunCommand(std::string(BH_BRIDGEHERD) + " --components 2>/dev/null");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(r.output.starts_with("{")) << r.output.substr(0, 200);
+    for (const char* piece : {R"("name": "Text")", R"("name": "UIScrollPage")", R"("name": "PlayerController")", R"("name": "SoundObject")",
+                              R"("MiddleCenter")", R"("ScaleWithScreenSize")"})
+        EXPECT_NE(r.output.find(piece), std::string::npos) << piece;
+}
+
 }  // namespace

@@ -32,6 +32,25 @@ TEST(GameScreenshot, OffscreenRunWritesAPortraitPictureOfTheGame) {
     EXPECT_GT(water, (w / 6) * (h / 6) / 4) << "the sea fills much of the picture";
 }
 
+// A screenshot into a pipe arrives whole and leaves the pipe a pipe; one that cannot be written
+// (a full device) fails the run.
+TEST(GameScreenshot, AScreenshotGoesIntoAPipeAndOneThatCannotBeWrittenFailsTheRun) {
+    ProgramRun run;
+    DrainedPipe pipe(run.File("shot.pipe"));
+    ASSERT_EQ(run.Run("--offscreen --frames 3 --screenshot " + pipe.path()), 0) << run.output;
+    const std::string& png = pipe.Finish();
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgba = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()), &w, &h, &n, 4);
+    ASSERT_NE(rgba, nullptr);
+    stbi_image_free(rgba);
+    EXPECT_EQ(w, 540);
+    ASSERT_TRUE(std::filesystem::is_fifo(pipe.path())) << "replaced by a file: stop before /dev/full gets the same";
+    if (!std::filesystem::is_character_file("/dev/full")) return;
+    EXPECT_EQ(run.Run("--offscreen --frames 3 --screenshot /dev/full"), 1) << run.output;
+    EXPECT_NE(run.output.find("bridgeherd: cannot write screenshot \"/dev/full\": No space left on device"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
 // The loading screen in the title's style: its logo (the emblem's white ring), its subtitle, and
 // the level bar's look, filling with the load (light fill at the left, the dark groove ahead).
 TEST(GameScreenshot, TheLoadingScreenShowsTheLogoAndAFillingBar) {
@@ -52,6 +71,14 @@ TEST(GameScreenshot, TheLoadingScreenShowsTheLogoAndAFillingBar) {
     const unsigned char* groove = at(440, 672);
     EXPECT_LT(groove[1], 180) << "the groove ahead is still dark";
     stbi_image_free(rgba);
+}
+
+TEST(GameOffscreen, TheLoadingScreenWarmsUpEveryDrawStateTheFirstLevelUses) {
+    // Each draw state first drawn after the warm-up is named in a warning: play would wait for the
+    // driver to build its shader variant.
+    ProgramRun run;
+    ASSERT_EQ(run.Run("--offscreen --autoplay=perfect --levels 1 --seed 1"), 0) << run.output;
+    EXPECT_EQ(run.output.find("warm-up did not prepare"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The bundle reader on arbitrary bytes: opening checks the archive and its index, then every
-// indexed entry is decompressed and the manifest, if any, parsed. Refusals are exceptions of the
-// reader; anything else (a crash, a leak, a hang, an allocation past the limits) is a fault.
+// indexed entry is decompressed and the manifest, if any, parsed and checked for cycles (ManifestFuzz
+// walks a manifest's dependencies). Refusals are exceptions of the reader; anything else (a crash,
+// a leak, a hang, an allocation past the limits) is a fault.
 // Links: platform_assets
 #include "platform/assets/AssetBundleManifest.h"
 #include "platform/assets/AssetError.h"

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const App::CommandLine c = App::CommandLine::Parse(args);
         if (c.headless && c.offscreen) __builtin_trap();
         if (c.fixedDt && !(*c.fixedDt > 0.f && *c.fixedDt <= 1.f)) __builtin_trap();
+        if (c.server && (c.server->port == 0 || c.server->host.empty() || c.server->host.front() == '[')) __builtin_trap();
     } catch (const std::invalid_argument&) {
     }
     return 0;

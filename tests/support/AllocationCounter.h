@@ -1,5 +1,5 @@
 // Counts heap allocations made on the calling thread inside a scope (the engine's counting
-// operator new, platform/core/HeapCount.h).
+// malloc and operator new, platform/core/HeapCount.h).
 #pragma once
 
 #include <cstddef>

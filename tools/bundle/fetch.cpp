@@ -1,17 +1,17 @@
 // bundle-fetch ASSET_URL MANIFEST CACHE_FOLDER [VERSION]: what an application does with a bundle
-// set on a web server. Downloads the manifest bundle and every bundle it lists into the cache
-// (a second run with the same version reads the cached copies), opens them with their
-// dependencies and loads every asset asynchronously, printing what each step did.
+// set on a web server. Fetches the set into the cache (Framework::BundleSetFetch: the manifest
+// bundle, then every bundle it lists; a second run with the same version reads the cached copies),
+// then loads every asset of every bundle asynchronously, printing what each step did.
 #include "framework/content/AssetSystem.h"
+#include "framework/content/BundleSetFetch.h"
 #include "framework/content/DownloadSystem.h"
-#include "game/screens/ScreenComponents.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeName.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/net/WebRequest.h"
 #include "platform/storage/PlayerPrefs.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -24,28 +24,11 @@ namespace {
 using Framework::AssetSystem;
 using Framework::DownloadSystem;
 
+// Two minutes at most, in real time: headless frames take microseconds, the network does not.
 bool StepUntil(Engine::HeadlessHost& host, const std::function<bool()>& done) {
-    for (int frame = 0; frame < 60 * 120; ++frame) {   // two minutes of frames at most
-        if (done()) return true;
-        host.Step();
-    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done() && std::chrono::steady_clock::now() < end) host.Step();
     return done();
-}
-
-// Downloads each URL; false if one failed.
-bool DownloadAll(Engine::HeadlessHost& host, const std::vector<std::string>& urls, int64_t version) {
-    size_t finished = 0;
-    bool ok = true;
-    for (const std::string& url : urls) {
-        const bool cached = DownloadSystem::HasCached(url, version);
-        DownloadSystem::Download(url, [&, url, cached](const std::shared_ptr<Engine::WebRequest>& r) {
-            ++finished;
-            if (!r->error().empty()) ok = false;
-            std::printf("  %-60s %s, %zu bytes%s%s\n", url.c_str(), cached ? "from the cache" : "downloaded", r->bytes().size(),
-                        r->error().empty() ? "" : ", error: ", r->error().c_str());
-        }, version);
-    }
-    return StepUntil(host, [&] { return finished == urls.size(); }) && ok;
 }
 
 // "boom (template)", "click (AudioClip)".
@@ -69,21 +52,13 @@ int main(int argc, char** argv) {
     Engine::Application::SetPersistentDataPath(cache);   // the cache's version keys live beside it
     Engine::PlayerPrefs::Reload();
     Engine::HeadlessHost host;
-    Game::RegisterScreenComponents();   // the example set's UI panel uses the game's shapes
     DownloadSystem::Init(cache + "/Cache");
 
-    std::printf("manifest:\n");
-    if (!DownloadAll(host, {url + "/" + manifest}, version)) return 1;
-    AssetSystem::Init(url, manifest);
-    if (!AssetSystem::manifest()) {
-        std::fprintf(stderr, "bundle-fetch: %s/%s holds no manifest\n", url.c_str(), manifest.c_str());
-        return 1;
-    }
-    const std::vector<std::string> bundles = AssetSystem::manifest()->GetAllAssetBundles();
-    std::vector<std::string> urls;
-    for (const std::string& b : bundles) urls.push_back(url + "/" + b);
-    std::printf("bundles:\n");
-    if (!DownloadAll(host, urls, version)) return 1;
+    const auto fetch = Framework::BundleSetFetch::Start(url, manifest, version);
+    if (!StepUntil(host, [&] { return fetch->isDone(); }) || !fetch->error().empty()) return 1;   // the fetch logged why
+    std::printf("%s/%s and %zu bundles: %d downloaded, %d from the cache\n", url.c_str(), manifest.c_str(), fetch->bundles().size(),
+                fetch->downloaded(), fetch->cached());
+    const std::vector<std::string>& bundles = fetch->bundles();
 
     std::printf("assets:\n");
     size_t answered = 0;

@@ -1,5 +1,5 @@
 // bundle-serve FOLDER [PORT]: a static web server for a folder of bundles, on 127.0.0.1 only
-// (default port 8080), until interrupted. For trying the download cache on one machine.
+// (default port 8080; 0 takes any free one), until interrupted. For trying the download cache on one machine.
 #include <httplib.h>
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: bundle-serve FOLDER [PORT]\n  serves FOLDER at http://127.0.0.1:PORT/ (default 8080)\n");
+        std::fprintf(stderr, "usage: bundle-serve FOLDER [PORT]\n  serves FOLDER at http://127.0.0.1:PORT/ (default 8080; 0: any free port)\n");
         return 2;
     }
     const int port = argc == 3 ? std::atoi(argv[2]) : 8080;
@@ -21,11 +21,13 @@ int main(int argc, char** argv) {
         std::printf("%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
         std::fflush(stdout);
     });
-    std::printf("serving %s at http://127.0.0.1:%d/\n", argv[1], port);
-    std::fflush(stdout);
-    if (!server.listen("127.0.0.1", port)) {
+    // Port 0: any free one, told in the first line.
+    const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) {
         std::fprintf(stderr, "bundle-serve: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
     }
-    return 0;
+    std::printf("serving %s at http://127.0.0.1:%d/\n", argv[1], bound);
+    std::fflush(stdout);
+    return server.listen_after_bind() ? 0 : 1;
 }

@@ -7,7 +7,8 @@
 // Each stack is written as library+offset per frame (the process's maps are kept when counting
 // starts, since drivers are unloaded before the end); `addr2line -f -C -e <library> <offset>` names
 // the frames of libraries with symbols. Two runs of different lengths, differenced, give the count
-// per frame. Programs that replace malloc themselves (the render benchmark) are not seen.
+// per frame. A program that replaces malloc itself reports each allocation to BhObserveAllocation
+// (platform/core/HeapCount.h), which this library defines; it is seen that way.
 #include <execinfo.h>
 #include <pthread.h>
 
@@ -139,4 +140,6 @@ __attribute__((destructor)) void Finish() {
 
 }  // namespace
 
-#include "bench/support/ReplaceMalloc.h"
+extern "C" void BhObserveAllocation(size_t bytes) { OnAllocation(bytes); }
+
+#include "platform/core/detail/ReplaceMalloc.h"

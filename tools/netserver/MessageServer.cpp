@@ -1,4 +1,5 @@
 #include "tools/netserver/MessageServer.h"
+#include "tools/Arguments.h"
 #include "framework/network/NetworkBuffer.h"
 #include "framework/network/NetworkCipher.h"
 #include "framework/network/NetworkFrameDecoder.h"
@@ -6,11 +7,15 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -29,29 +34,55 @@ struct MessageServer::Impl {
     std::thread thread;
     std::set<std::shared_ptr<Client>> clients;   // server thread only
     std::atomic<int32_t> clientCount{0};
-    std::atomic<int64_t> frames{0}, bytes{0}, rejected{0};
+    std::atomic<int64_t> frames{0}, bytes{0}, rejected{0}, queued{0}, dropped{0};
 
     // One connected client: its stream, its two cipher states and its write queue. Server thread.
     struct Client : std::enable_shared_from_this<Client> {
         Client(Impl& server, tcp::socket s)
-            : owner(server), socket(std::move(s)), decoder(server.options.settings), sendKey(server.options.settings.key) {}
+            : owner(server), socket(std::move(s)), idle(server.io), decoder(server.options.settings), sendKey(server.options.settings.key) {}
 
         Impl& owner;
         tcp::socket socket;
+        asio::steady_timer idle;                     // closes the client when it has sent nothing for a while
         NetworkFrameDecoder decoder;
         Framework::NetworkCipher::Key sendKey;
         std::vector<uint8_t> landing = std::vector<uint8_t>(64 * 1024);
         std::vector<std::vector<uint8_t>> writes;    // waiting for the write in progress
         std::vector<std::vector<uint8_t>> writing;   // being written
+        size_t waiting = 0;                          // bytes of both
+        bool counted = true;                         // `waiting` is in the server's count (until closed)
+        bool reading = false;                        // a read is pending
         int answered = 0;
         bool closing = false;
 
+        void Start() {
+            WatchIdle();
+            Read();
+        }
+
+        // Not while its answers pile up: its own frames wait in the socket until they drain.
         void Read() {
+            if (closing || reading || waiting > owner.options.maxQueuedBytes) return;
+            reading = true;
             socket.async_read_some(asio::buffer(landing), [self = shared_from_this()](const std::error_code& ec, size_t n) {
+                self->reading = false;
                 if (ec) return self->Close();
+                self->WatchIdle();
                 self->decoder.Append(std::span<const uint8_t>(self->landing.data(), n));
                 self->Decode();
-                if (!self->closing) self->Read();
+                self->Read();
+            });
+        }
+
+        void WatchIdle() {
+            if (owner.options.idleSeconds <= 0) return;
+            idle.expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(std::chrono::duration<double>(owner.options.idleSeconds)));
+            idle.async_wait([self = shared_from_this()](const std::error_code& ec) {
+                // Moved on since (a cancelled wait, or one that fired just as a read came in).
+                if (ec || self->closing || self->idle.expiry() > asio::steady_timer::clock_type::now()) return;
+                std::cerr << "netserver: closed a client that sent nothing for " << self->owner.options.idleSeconds << " s\n";
+                ++self->owner.dropped;
+                self->Close();
             });
         }
 
@@ -77,7 +108,18 @@ struct MessageServer::Impl {
         void Send(int16_t id, std::span<const uint8_t> body) {
             if (closing && writing.empty() && writes.empty()) return;
             writes.push_back(Framework::NetworkCipher::EncodeFrame(id, body, sendKey));
+            Queued(static_cast<int64_t>(writes.back().size()));
+            if (waiting > 2 * owner.options.maxQueuedBytes) {
+                std::cerr << "netserver: closed a client that takes none of its answers (" << waiting << " bytes waiting)\n";
+                ++owner.dropped;
+                return Close();
+            }
             if (writing.empty()) Write();
+        }
+
+        void Queued(int64_t change) {
+            waiting = static_cast<size_t>(static_cast<int64_t>(waiting) + change);
+            if (counted) owner.queued += change;
         }
 
         // Everything queued in one gathered write.
@@ -87,10 +129,14 @@ struct MessageServer::Impl {
             std::vector<asio::const_buffer> buffers;
             for (const auto& w : writing) buffers.emplace_back(asio::buffer(w));
             asio::async_write(socket, buffers, [self = shared_from_this()](const std::error_code& ec, size_t) {
+                size_t written = 0;
+                for (const auto& w : self->writing) written += w.size();
                 self->writing.clear();
+                self->Queued(-static_cast<int64_t>(written));
                 if (ec) return self->Close();
                 if (!self->writes.empty()) return self->Write();
-                if (self->closing) self->Close();
+                if (self->closing) return self->Close();
+                self->Read();   // if it had stopped for the queue
             });
         }
 
@@ -102,9 +148,14 @@ struct MessageServer::Impl {
         void Close() {
             closing = true;
             std::error_code ignored;
+            idle.cancel();
             socket.shutdown(tcp::socket::shutdown_both, ignored);
             socket.close(ignored);
-            if (owner.clients.erase(shared_from_this())) --owner.clientCount;
+            if (owner.clients.erase(shared_from_this())) {
+                --owner.clientCount;
+                owner.queued -= static_cast<int64_t>(waiting);   // what is still waiting goes nowhere
+                counted = false;
+            }
         }
     };
 
@@ -112,11 +163,18 @@ struct MessageServer::Impl {
         acceptor.async_accept([this](const std::error_code& ec, tcp::socket socket) {
             if (ec) return;   // stopped
             std::error_code ignored;
+            if (clients.size() >= static_cast<size_t>(std::max(options.maxClients, 0))) {
+                std::cerr << "netserver: closed a new client: " << clients.size() << " are connected, the most it serves\n";
+                ++dropped;
+                socket.shutdown(tcp::socket::shutdown_both, ignored);
+                socket.close(ignored);
+                return Accept();
+            }
             socket.set_option(tcp::no_delay(true), ignored);
             auto client = std::make_shared<Client>(*this, std::move(socket));
             clients.insert(client);
             ++clientCount;
-            client->Read();
+            client->Start();
             Accept();
         });
     }
@@ -177,7 +235,14 @@ void MessageServer::Stop() {
 
 uint16_t MessageServer::port() const { return m->acceptor.local_endpoint().port(); }
 
-MessageServer::Stats MessageServer::stats() const { return {m->clientCount.load(), m->frames.load(), m->bytes.load(), m->rejected.load()}; }
+MessageServer::Stats MessageServer::stats() const {
+    return {m->clientCount.load(), m->frames.load(), m->bytes.load(), m->rejected.load(), m->queued.load(), m->dropped.load()};
+}
+
+namespace {
+// A message identifier a frame can carry: 1 to 32767 (0 and the top half are not identifiers).
+int16_t Identifier(const std::string& text) { return WholeNumber<int16_t>("--rule", text, 1, std::numeric_limits<int16_t>::max()); }
+}  // namespace
 
 void MessageServer::AddRule(Options& options, const std::string& text) {
     try {
@@ -188,7 +253,7 @@ void MessageServer::AddRule(Options& options, const std::string& text) {
             rest = rest.substr(2);
         }
         const auto eq = rest.find('=');
-        const auto id = static_cast<int16_t>(std::stoi(rest.substr(0, eq)));
+        const auto id = Identifier(rest.substr(0, eq));
         if (eq != std::string::npos) {
             if (rule.kind == Rule::Kind::Broadcast) throw std::invalid_argument(text);
             rule.kind = Rule::Kind::Reply;
@@ -197,11 +262,11 @@ void MessageServer::AddRule(Options& options, const std::string& text) {
                 rule.emptyBody = true;
                 reply.resize(reply.size() - 6);
             }
-            rule.replyId = static_cast<int16_t>(std::stoi(reply));
+            rule.replyId = Identifier(reply);
         }
         options.rules[id].push_back(rule);
     } catch (const std::logic_error&) {
-        throw std::invalid_argument("netserver: a rule is ID, ID=REPLY, ID=REPLY:empty or b:ID, not \"" + text + "\"");
+        throw std::invalid_argument("netserver: a rule is ID, ID=REPLY, ID=REPLY:empty or b:ID with identifiers from 1 to 32767, not \"" + text + "\"");
     }
 }
 

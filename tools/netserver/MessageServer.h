@@ -2,7 +2,8 @@
 // encoding, many clients at once on one thread of its own, loopback only. Each registered
 // identifier is answered by rules: echo the body back, send it back under another identifier (or
 // an empty body under it), or broadcast it to every client. A "stats" identifier is answered with
-// the server's counts: int clients, long frames, long bytes (heads included).
+// the server's counts: int clients, long frames, long bytes (heads included). Its limits (options)
+// bound what one client can make it hold: answers waiting for it, clients at once, idle time.
 #pragma once
 
 #include "framework/network/NetworkSettings.h"
@@ -29,12 +30,21 @@ public:
         std::map<int16_t, std::vector<Rule>> rules;
         int16_t statsId = 99;
         int closeAfter = 0;                 // close a client after answering this many of its frames; 0: never
+        // Limits, so no client can make the server hold without end what it sends or is sent:
+        // a client with more answers than this waiting to be written is not read until they
+        // drain (it waits, as a sender to a slow reader waits), and one with twice as many (others'
+        // broadcasts to it) is closed.
+        size_t maxQueuedBytes = size_t(4) << 20;
+        int maxClients = 32;                // more are closed as they arrive
+        double idleSeconds = 120;           // a client that sends nothing for this long is closed; 0: never
     };
     struct Stats {
         int32_t clients = 0;                // connected now
         int64_t frames = 0;                 // whole frames received from all clients
         int64_t bytes = 0;
         int64_t rejected = 0;               // clients closed for a broken stream
+        int64_t queued = 0;                 // answers waiting to be written, all clients
+        int64_t dropped = 0;                // clients closed by a limit: too many, idle, answers piling up
     };
 
     explicit MessageServer(Options options);

@@ -21,7 +21,8 @@ def switch(ui, name, position, size=(140, 80)):
 
     def state(state_name, colour, caption, caption_x, knob_x):
         return ui.node(state_name, ui.rect((0, 0), (width, face_height)), [ui.image(colour, raycast=False), ui.rounded(face_height // 2)], [
-            ui.label("label", caption, 26, (caption_x, 0), (80, face_height), outline=("#00000030", (0, -2))),
+            # Dark ink: white on the light green or grey track would not stand out.
+            ui.label("label", caption, 26, (caption_x, 0), (80, face_height), color=ui.INK),
             ui.node("knob", ui.rect((knob_x, 0), (knob, knob)), [ui.image(ui.WHITE, raycast=False), ui.circle()]),
         ])
 

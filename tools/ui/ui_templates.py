@@ -162,8 +162,9 @@ def interface_panel():
         logo(),
         push_button("topBtn", (0, 230), (300, 116), GREEN_DARK, GREEN, "START", 50, anchor=(0.5, 0)),
         push_button("settingBtn", (-60, -62), (88, 92), BLUE_DARK, BLUE, "\u2699", 50, anchor=(1, 1), radius=26),
-        # A light outline: the announcement fades in and out, and its outline shows through it meanwhile.
-        node("goText", rect((0, 120), (540, 150)), [text("GO!", 76, outline=(INK + "70", (2.5, -2.5)))]),
+        # An opaque outline, so the announcement reads over the sea and over white pieces alike; while
+        # it fades in and out the outline shows through its letters, which turn grey for a moment.
+        node("goText", rect((0, 120), (540, 150)), [text("GO!", 76, outline=(INK, (3, -3)))]),
     ])
 
 
@@ -224,8 +225,9 @@ def text_effect():
         {"type": "CanvasGroup", "fields": {"interactable": False, "blocksRaycasts": False}},
         {"type": "textEffect"},
     ], [
-        label("0", "GOOD!", 64, (0, 28), (380, 84), outline=(INK + "C0", (3, -3)), shadow=(INK + "40", (0, -6))),
-        label("1", "1", 46, (0, -44), (200, 60), color="#FFE45C", outline=(INK + "C0", (3, -3))),
+        # Opaque outlines: a pop-up rises over the sea, the platforms and the goal gate's red and white.
+        label("0", "GOOD!", 64, (0, 28), (380, 84), outline=(INK, (3, -3)), shadow=(INK + "40", (0, -6))),
+        label("1", "1", 46, (0, -44), (200, 60), color="#FFE45C", outline=(INK, (4, -4))),   # small: a wider rim
     ])
 
 

@@ -5,6 +5,7 @@
 #include "platform/render/gl/GLResources.h"
 #include "platform/render/gl/GLStreamBuffer.h"
 #include "platform/render/gl/GLTargets.h"
+#include "platform/render/gl/GLWarmUp.h"
 
 #include "platform/render/gl/GLApi.h"
 
@@ -63,6 +64,9 @@ struct GLBackend::Impl {
     GLResources resources;
     GLTargets targets;
     GLPasses passes;
+    std::unique_ptr<GLWarmUp> warmUp;   // while it runs
+    bool warmedUp = false;
+    int64_t framesEnded = 0;
     RenderStats current, last;
     bool frameOpen = false;
     GLsync frameDone[kFramesInFlight] = {};
@@ -111,7 +115,23 @@ void GLBackend::EndFrame() {
     m->targets.Present();
     m->MarkSlotDone();
     m->last = m->current;
+    ++m->framesEnded;
 }
+
+void GLBackend::WarmUpStep() {
+    // Not before the first frame is presented: the warm-up must not delay the start.
+    if (!m->frameOpen || m->warmedUp || m->framesEnded == 0) return;
+    if (!m->warmUp) m->warmUp = std::make_unique<GLWarmUp>(m->targets.samples(), m->resources);
+    m->warmUp->Step(m->passes);
+    m->targets.Bind(m->targets.width(), m->targets.height());
+    glViewport(0, 0, m->targets.width(), m->targets.height());
+    if (!m->warmUp->done()) return;
+    m->warmUp.reset();
+    m->warmedUp = true;
+    m->passes.WarnOfNewStates();
+}
+
+bool GLBackend::warmedUp() const { return m->warmedUp; }
 
 void GLBackend::ReleaseMesh(Mesh& mesh) { m->resources.ReleaseMesh(mesh); }
 

@@ -42,6 +42,8 @@ public:
     const RenderStats& stats() const override;
     GraphicsDeviceInfo deviceInfo() const override;
     bool drawsPixels() const override { return true; }
+    void WarmUpStep() override;
+    bool warmedUp() const override;
 
     int msaaSamples() const;            // as chosen
     bool softwareRenderer() const;      // Mesa llvmpipe / softpipe and the like

@@ -1,15 +1,32 @@
 #include "platform/render/gl/GLPasses.h"
+#include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/UIDrawList.h"
-#include "platform/render/WaterPlane.h"
 #include "platform/render/gl/GLPrograms.h"
 #include "platform/render/gl/GLResources.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 namespace Engine {
+
+std::string GLDrawState::Describe(uint8_t key) {
+    static const char* const programs[] = {"mesh", "water", "sky", "ui"};
+    const auto on = [](bool b) { return b ? "on" : "off"; };
+    const uint8_t sampler = key >> 5;
+    return std::string("program ") + programs[key & 3] + ", blend " + on(key & 4) + ", cull " + on(key & 8) + ", scissor " + on(key & 16) +
+           ", texture " + (sampler & kBilinear ? "bilinear" : "point") + (sampler & kRepeat ? " repeating" : " clamped") +
+           (sampler & kPowerOfTwo ? "" : " of other sides than powers of two");
+}
+
+void GLPasses::FirstDraw(uint8_t key) {
+    m_Drawn.set(key);
+    if (m_WarnOfNew)
+        Debug::LogWarning("GL: a draw state the warm-up did not prepare (" + GLDrawState::Describe(key) +
+                          "): the driver builds its shader variant during play");
+}
 
 GLPasses::GLPasses(const GLPrograms& programs, GLResources& resources) : m_Programs(programs), m_Resources(resources) {
     glGenVertexArrays(1, &m_SkyVao);
@@ -115,6 +132,7 @@ void GLPasses::DrawSky(const FrameLighting& l, const CameraView& view) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(m_SkyVao);
+    Note(GLDrawState::Sky, false, false, false, 0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
 }
@@ -148,6 +166,7 @@ void GLPasses::DrawBatches(const RenderFrame& f, uint32_t first, uint32_t count,
             glBindTexture(GL_TEXTURE_2D, m_Resources.TextureOf(m.mainTexture.get()));
             if (m.doubleSided) glDisable(GL_CULL_FACE);
             else glEnable(GL_CULL_FACE);
+            Note(GLDrawState::Mesh, blended, !m.doubleSided, false, GLResources::SamplerOf(m.mainTexture.get()));
             bound = b.material;
         }
         glBindVertexArray(slot.vao);
@@ -180,10 +199,11 @@ void GLPasses::DrawWater(const RenderFrame& f, const CameraView& view, RenderSta
         const WaterDraw& w = f.water[i];
         GLMeshSlot& slot = m_Resources.MeshOf(const_cast<Mesh&>(*w.mesh));
         SetMat4(m_Programs.water.model, w.model);
-        glUniform3f(m_Programs.water.wave, w.water->waveHeight, w.water->waveLength, w.water->waveSpeed);
-        SetColor4(m_Programs.water.deep, w.water->deepColor);
-        SetColor4(m_Programs.water.shallow, w.water->shallowColor);
-        SetColor4(m_Programs.water.highlight, w.water->highlightColor);
+        SetVec3(m_Programs.water.wave, w.wave);
+        SetColor4(m_Programs.water.deep, w.deep);
+        SetColor4(m_Programs.water.shallow, w.shallow);
+        SetColor4(m_Programs.water.highlight, w.highlight);
+        Note(GLDrawState::Water, true, false, false, 0);
         glBindVertexArray(slot.vao);
         const uint32_t indices = slot.subCount[0];
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT, nullptr);
@@ -224,6 +244,7 @@ void GLPasses::UI(const UIDrawList& list, RenderStats& stats) {
             glDisable(GL_SCISSOR_TEST);
         }
         glBindTexture(GL_TEXTURE_2D, m_Resources.TextureOf(c.texture));
+        Note(GLDrawState::UI, true, false, c.clip, GLResources::SamplerOf(c.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(indices + static_cast<size_t>(c.firstIndex) * sizeof(uint32_t)));
         ++stats.uiCommands;

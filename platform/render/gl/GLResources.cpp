@@ -1,4 +1,5 @@
 #include "platform/render/gl/GLResources.h"
+#include "platform/render/gl/GLPasses.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 
@@ -159,6 +160,14 @@ GLuint GLResources::TextureOf(const Texture* constTexture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return slot.id;
+}
+
+uint8_t GLResources::SamplerOf(const Texture* t) {
+    if (!t || t->width() == 0 || t->height() == 0) return GLDrawState::kWhite;
+    const auto powerOfTwo = [](int n) { return (n & (n - 1)) == 0; };
+    return static_cast<uint8_t>((t->filterMode == FilterMode::Bilinear ? GLDrawState::kBilinear : 0) |
+                                (t->wrapMode == WrapMode::Repeat ? GLDrawState::kRepeat : 0) |
+                                (powerOfTwo(t->width()) && powerOfTwo(t->height()) ? GLDrawState::kPowerOfTwo : 0));
 }
 
 void GLResources::FreeTexture(uint32_t handle) {

@@ -33,6 +33,8 @@ public:
     // --- Use (uploading what changed) ----------------------------------------------------
     GLMeshSlot& MeshOf(Mesh& mesh);
     GLuint TextureOf(const Texture* texture);   // bound to GL_TEXTURE_2D; white without pixels
+    // How a draw with the texture samples (GLDrawState's sampler bits); the white one's without pixels.
+    static uint8_t SamplerOf(const Texture* texture);
 
     // --- Release -------------------------------------------------------------------------
     void ReleaseMesh(Mesh& mesh);

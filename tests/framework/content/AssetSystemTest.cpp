@@ -1,4 +1,5 @@
 #include "tests/framework/content/ContentFixture.h"
+#include "tests/support/RawHttpServer.h"
 
 #include "platform/assets/TextAsset.h"
 
@@ -54,7 +55,11 @@ TEST_F(AssetSystemTest, DependenciesOpenFirstAndAnOpenOneIsSkipped) {
     EXPECT_EQ(AssetSystem::Get("c.bundle"), c);
     EXPECT_EQ(Errors(), 0) << "c was not opened a second time";
 
+    Engine::Ref<Engine::GameObject> loaded = Engine::TemplateRoot(AssetSystem::Load("a.bundle"));
+    ASSERT_TRUE(loaded);
     AssetSystem::Clear();
+    EXPECT_FALSE(loaded) << "Clear unloads the bundles with their assets";
+    EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
     ASSERT_NE(AssetSystem::Get("a.bundle"), nullptr);
     EXPECT_THAT(OpenedNames(), testing::ElementsAre("c.bundle", "b.bundle", "a.bundle")) << "the synchronous path, in the same order";
 }
@@ -139,17 +144,112 @@ TEST_F(AssetSystemTest, MissingBundlesAndMissingCallbacksAreReported) {
     EXPECT_EQ(CountLogged("Load complete callback is null."), 2);
 }
 
-TEST_F(AssetSystemTest, ADamagedBundleInTheCacheIsOneErrorAndOpensNothing) {
-    Place(std::string(kAssetURL) + "/gone.bundle", folder.WriteRaw("junk.bundle", "PK\x03\x04 not really an archive"));
-    EXPECT_EQ(AssetSystem::Get("gone.bundle"), nullptr);
-    EXPECT_EQ(Errors(), 1);
-    bool called = false;
-    std::any result = 1;
-    AssetSystem::LoadAsync([&](const std::any& r, const std::any&) { called = true, result = r; }, "gone.bundle");
-    ASSERT_TRUE(StepUntil([&] { return called; }));
-    EXPECT_FALSE(result.has_value());
-    EXPECT_EQ(Errors(), 2) << "one more for the asynchronous open";
-    EXPECT_THAT(OpenedNames(), testing::ElementsAre("Linux"));
+TEST_F(AssetSystemTest, ADamagedBundleInTheCacheIsOneErrorOpensNothingAndLeavesTheCache) {
+    const std::string url = std::string(kAssetURL) + "/gone.bundle";
+    const std::string junk = folder.WriteRaw("junk.bundle", "PK\x03\x04 not really an archive");
+    for (const bool async : {false, true}) {
+        Place(url, junk);
+        ASSERT_TRUE(Framework::DownloadSystem::HasCached(url));
+        logs.clear();
+        if (async) {
+            bool called = false;
+            std::any result = 1;
+            AssetSystem::LoadAsync([&](const std::any& r, const std::any&) { called = true, result = r; }, "gone.bundle");
+            ASSERT_TRUE(StepUntil([&] { return called; }));
+            EXPECT_FALSE(result.has_value());
+        } else {
+            EXPECT_EQ(AssetSystem::Get("gone.bundle"), nullptr);
+        }
+        EXPECT_EQ(Errors(), 1) << async;
+        EXPECT_FALSE(Framework::DownloadSystem::HasCached(url)) << async << ": the next download fetches it again";
+        std::string key;
+        std::filesystem::path file;
+        Framework::DownloadSystem::HasCached(url, key, file);
+        EXPECT_FALSE(std::filesystem::exists(file)) << async;
+        EXPECT_FALSE(Engine::PlayerPrefs::HasKey(key)) << async;
+        EXPECT_THAT(OpenedNames(), testing::ElementsAre("Linux"));
+    }
+}
+
+TEST_F(AssetSystemTest, ADownloadCutShortIsFetchedAgainOnceItFailsToOpen) {
+    // Neither answer can be told from a whole one while it downloads: no length announced and the
+    // connection closed half-way, or a length that stops short of the file.
+    const std::string whole = BundleFolder::Read(folder.Write("c.bundle", {{"c", "c.txt", "TextAsset", std::string(4096, 's')}}, "raw/c.bundle"));
+    const std::string half = whole.substr(0, whole.size() / 2);
+    const std::string manifest = folder.Write(kManifest, {{"AssetBundleManifest", "AssetBundleManifest.json", "AssetBundleManifest",
+                                                           Engine::AssetBundleManifest::FromDependencies({B{"c.bundle", {}, {}}})->ToJson()}},
+                                              "raw/manifest");
+    for (const std::string& cut : {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + half,
+                                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(half.size()) + "\r\n\r\n" + whole}) {
+        RawHttpServer server(cut);
+        const std::string base = server.url("/Linux");
+        const std::string url = base + "/c.bundle";
+        Place(base + "/" + kManifest, manifest);
+        Framework::DownloadSystem::Clear();
+        ASSERT_EQ(Fetch(url)->error(), "");
+        ASSERT_TRUE(Framework::DownloadSystem::HasCached(url));
+        AssetSystem::Init(base, kManifest);
+        logs.clear();
+        EXPECT_EQ(AssetSystem::Get("c.bundle"), nullptr);
+        EXPECT_EQ(Errors(), 1);
+        EXPECT_FALSE(Framework::DownloadSystem::HasCached(url)) << "the cut copy is not served again";
+
+        server.Answer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(whole.size()) + "\r\n\r\n" + whole);
+        Framework::DownloadSystem::Clear();
+        ASSERT_EQ(Fetch(url)->error(), "");
+        EXPECT_EQ(server.answered(), 2) << "fetched from the server again";
+        auto c = AssetSystem::Load("c.bundle", "c", AssetType::Of<Engine::TextAsset>());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<Engine::TextAsset>(c)->text(), std::string(4096, 's'));
+    }
+}
+
+TEST_F(AssetSystemTest, ACyclicManifestIsOneErrorNamingTheCycleOpensNothingAndLeavesTheCache) {
+    struct Case {
+        const char* bundles;
+        const char* cycle;
+    } cases[] = {
+        {R"({"name": "a.bundle", "allDependencies": ["a.bundle"]})", R"("a.bundle" -> "a.bundle")"},
+        {R"({"name": "a.bundle", "allDependencies": ["b.bundle"]}, {"name": "b.bundle", "allDependencies": ["a.bundle"]})",
+         R"("a.bundle" -> "b.bundle" -> "a.bundle")"},
+        {R"({"name": "a.bundle", "dependencies": ["c.bundle"]}, {"name": "b.bundle", "dependencies": ["a.bundle"]},
+            {"name": "c.bundle", "allDependencies": ["b.bundle"]})", R"("a.bundle" -> "c.bundle" -> "b.bundle" -> "a.bundle")"},
+    };
+    const std::string url = std::string(kAssetURL) + "/" + kManifest;
+    for (const Case& c : cases) {
+        PutBundle(kManifest, {{"AssetBundleManifest", "AssetBundleManifest.json", "AssetBundleManifest", std::string(R"({"bundles": [)") + c.bundles + "]}"}});
+        logs.clear();
+        AssetSystem::Init(kAssetURL, kManifest);
+        EXPECT_EQ(AssetSystem::manifest(), nullptr) << c.cycle;
+        EXPECT_EQ(Errors(), 1) << c.cycle;
+        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const LogLine& l) {
+            return l.type == Engine::LogType::Error && l.message.find(std::string("in a cycle: ") + c.cycle) != std::string::npos;
+        })) << c.cycle;
+        EXPECT_EQ(AssetSystem::Get("a.bundle"), nullptr) << c.cycle;
+        bool answered = false;
+        AssetSystem::GetAsync("b.bundle", [&](const std::shared_ptr<AssetBundle>& b) { answered = b == nullptr; });
+        ASSERT_TRUE(StepUntil([&] { return answered; })) << c.cycle;
+        EXPECT_TRUE(OpenedNames().empty()) << c.cycle << ": nothing opened from it, not even the manifest bundle";
+        EXPECT_FALSE(Framework::DownloadSystem::HasCached(url)) << c.cycle << ": no good copy left in the cache";
+    }
+}
+
+TEST_F(AssetSystemTest, AChainOfManyThousandDependenciesOpensInOrderWithoutExhaustingTheStack) {
+    // Each bundle needs the next; only the last one's file is there. A walk that recursed once per
+    // bundle would overflow the stack long before the end.
+    constexpr int kChain = 200000;
+    std::string bundles;
+    for (int i = 0; i < kChain; ++i)
+        bundles += (i ? "," : "") + std::string(R"({"name": "b)") + std::to_string(i) + R"(", "allDependencies": [)" +
+                   (i + 1 < kChain ? "\"b" + std::to_string(i + 1) + "\"" : "") + "]}";
+    PutBundle(kManifest, {{"AssetBundleManifest", "AssetBundleManifest.json", "AssetBundleManifest", R"({"bundles": [)" + bundles + "]}"}});
+    PutBundle("b" + std::to_string(kChain - 1), {{"c", "c.txt", "TextAsset", "end"}});
+    AssetSystem::Init(kAssetURL, kManifest);
+    ASSERT_NE(AssetSystem::manifest(), nullptr);
+    logs.clear();
+    EXPECT_EQ(AssetSystem::Get("b0"), nullptr) << "its own file is not there";
+    EXPECT_EQ(Errors(), kChain - 1) << "each missing file reported once";
+    EXPECT_THAT(OpenedNames(), testing::ElementsAre("Linux", "b" + std::to_string(kChain - 1)));
 }
 
 TEST_F(AssetSystemTest, UnloadAndRemoveKeepOrDropTheLoadedAssets) {

@@ -65,6 +65,13 @@ protected:
     int Errors() const {
         return static_cast<int>(std::count_if(logs.begin(), logs.end(), [](const LogLine& l) { return l.type == Engine::LogType::Error; }));
     }
+    // Downloads and waits; the finished request.
+    std::shared_ptr<Engine::WebRequest> Fetch(const std::string& url, int64_t version = 0, const Engine::AssetType* type = nullptr) {
+        std::shared_ptr<Engine::WebRequest> got;
+        Framework::DownloadSystem::Download(url, [&](const std::shared_ptr<Engine::WebRequest>& r) { got = r; }, version, type);
+        EXPECT_TRUE(StepUntil([&] { return got != nullptr; })) << url;
+        return got;
+    }
     // Steps frames until `done` (real time bounds it: the loading thread and sockets run in real time).
     bool StepUntil(const std::function<bool()>& done, int seconds = 10) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -1,5 +1,6 @@
 #include "tests/framework/content/ContentFixture.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/RawHttpServer.h"
 
 #include "platform/render/Texture.h"
 
@@ -37,13 +38,6 @@ protected:
         std::filesystem::path file;
         DownloadSystem::HasCached(url, key, file, 0);
         return BundleFolder::Read(file.string());
-    }
-    // Downloads and waits; the finished request.
-    std::shared_ptr<WebRequest> Fetch(const std::string& url, int64_t version = 0, const Engine::AssetType* type = nullptr) {
-        std::shared_ptr<WebRequest> got;
-        DownloadSystem::Download(url, [&](const std::shared_ptr<WebRequest>& r) { got = r; }, version, type);
-        EXPECT_TRUE(StepUntil([&] { return got != nullptr; })) << url;
-        return got;
     }
 
     LocalHttpServer server;
@@ -91,6 +85,10 @@ TEST_F(DownloadSystemTest, VersionsDecideWhatTheCacheServes) {
     EXPECT_EQ(Fetch(url, -1)->url(), url) << "a negative version never reads the cache";
     EXPECT_EQ(Hits("/file.txt"), 3);
     EXPECT_EQ(Engine::PlayerPrefs::GetString("Cache_" + Framework::Extension::ToMD5(url)), "-1") << "but is written to it";
+    EXPECT_FALSE(DownloadSystem::HasCached(url, -1)) << "even when -1 is the version stored";
+    DownloadSystem::Clear();
+    EXPECT_EQ(Fetch(url, -1)->url(), url);
+    EXPECT_EQ(Hits("/file.txt"), 4);
 }
 
 TEST_F(DownloadSystemTest, URLsDifferingInCaseShareOneFileAndKey) {
@@ -107,6 +105,17 @@ TEST_F(DownloadSystemTest, URLsDifferingInCaseShareOneFileAndKey) {
     EXPECT_EQ(file1, std::filesystem::path(cache) / Framework::Extension::ToMD5(url));
     Fetch(url, 1);
     EXPECT_TRUE(DownloadSystem::HasCached(upper, 1));
+
+    // Beyond ASCII too: the digest is of the lower-cased UTF-8.
+    const std::string lower = "http://example.com/\xC3\xA9t\xC3\xA9/\xCF\x83.txt";      // été/σ.txt
+    for (const std::string& other : {std::string("http://EXAMPLE.com/\xC3\x89T\xC3\x89/\xCE\xA3.txt"),   // ÉTÉ/Σ.txt
+                                     std::string("http://example.com/\xC3\x89t\xC3\xA9/\xCF\x83.TXT")}) {
+        DownloadSystem::HasCached(other, key1, file1);
+        DownloadSystem::HasCached(lower, key2, file2);
+        EXPECT_EQ(key1, key2) << other;
+        EXPECT_EQ(file1, file2) << other;
+        EXPECT_EQ(key2, "Cache_" + Framework::Extension::ToMD5(lower));
+    }
 }
 
 TEST_F(DownloadSystemTest, ClearCacheKeepsTheFinishedEntryUntilClear) {
@@ -126,9 +135,11 @@ TEST_F(DownloadSystemTest, ClearCacheKeepsTheFinishedEntryUntilClear) {
     EXPECT_FALSE(DownloadSystem::HasCached(url));
     EXPECT_FALSE(DownloadSystem::HasCached(server.url("/image.png")));
     EXPECT_TRUE(std::filesystem::is_empty(cache));
+    for (const std::string& u : {url, server.url("/image.png")})
+        EXPECT_FALSE(Engine::PlayerPrefs::HasKey("Cache_" + Framework::Extension::ToMD5(u))) << "the version keys go with the files";
 }
 
-TEST_F(DownloadSystemTest, ACachedTextureIsReadBackThroughFileAndDecoded) {
+TEST_F(DownloadSystemTest, ACachedTextureIsReadBackThroughFileAndDecodedOrLeavesTheCache) {
     const std::string url = server.url("/image.png");
     const auto* texture = Engine::AssetType::Of<Engine::Texture>();
     auto fromNetwork = Fetch(url, 1, texture);
@@ -141,6 +152,20 @@ TEST_F(DownloadSystemTest, ACachedTextureIsReadBackThroughFileAndDecoded) {
     EXPECT_EQ(fromCache->texture()->GetPixel(0, 0).r, 255);
     EXPECT_EQ(fromCache->texture()->GetPixel(1, 0).b, 255);
     EXPECT_EQ(Hits("/image.png"), 1);
+
+    // Cut short on the disk: it fails once, then leaves the cache, and the network serves it again.
+    std::string key;
+    std::filesystem::path file;
+    DownloadSystem::HasCached(url, key, file);
+    std::filesystem::resize_file(file, 20);
+    DownloadSystem::Clear();
+    auto damaged = Fetch(url, 1, texture);
+    EXPECT_THAT(damaged->url(), testing::StartsWith("file://"));
+    EXPECT_NE(damaged->error(), "");
+    EXPECT_FALSE(DownloadSystem::HasCached(url, 1));
+    DownloadSystem::Clear();
+    ASSERT_NE(Fetch(url, 1, texture)->texture(), nullptr);
+    EXPECT_EQ(Hits("/image.png"), 2);
 }
 
 TEST_F(DownloadSystemTest, FailuresReachTheCallersAndLeaveTheCacheAlone) {
@@ -152,7 +177,9 @@ TEST_F(DownloadSystemTest, FailuresReachTheCallersAndLeaveTheCacheAlone) {
     closed.Start();
     const std::string nobody = closed.url("/file.txt");
     closed.Stop();   // the port is free now: nothing answers there
-    for (const Case& c : {Case{"a server that fails", server.url("/broken")}, Case{"a server that is not there", nobody}}) {
+    RawHttpServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(50, 'x'));
+    for (const Case& c : {Case{"a server that fails", server.url("/broken")}, Case{"a server that is not there", nobody},
+                          Case{"a body shorter than its announced length", shortBody.url("/file.txt")}}) {
         logs.clear();
         auto request = Fetch(c.url, 2);
         ASSERT_NE(request, nullptr) << c.what;

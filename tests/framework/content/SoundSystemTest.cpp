@@ -34,7 +34,8 @@ protected:
         ContentTest::SetUp();
         PutBundle("sounds/click.bundle", {{"sounds/click", "sounds/click.wav", "AudioClip", Wav(0.25f)}});
         PutBundle("sounds/empty.bundle", {{"sounds/other", "sounds/other.wav", "AudioClip", Wav(0.1f)}});
-        PutManifest({B{"sounds/click.bundle", {}, {}}, B{"sounds/empty.bundle", {}, {}}});
+        PutBundle("tap.bundle", {{"tap", "tap.wav", "AudioClip", Wav(0.1f)}});   // at the archive's root
+        PutManifest({B{"sounds/click.bundle", {}, {}}, B{"sounds/empty.bundle", {}, {}}, B{"tap.bundle", {}, {}}});
         Framework::AssetSystem::Init(kAssetURL, kManifest);
     }
 };
@@ -54,10 +55,58 @@ TEST_F(SoundSystemTest, PlaysTheBundlesClipOnAPlayerTheCallerGivesBack) {
     EXPECT_TRUE(source->isPlaying()) << "looping, until the caller stops it";
     EXPECT_EQ(SoundSystem::instance()->playingCount(), 1u);
 
+    int stops = 0;
+    player->onStopEvent.Subscribe([&](SoundObject* stopped) { stops += stopped == player; });
     player->Stop(false);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(player->onStopEvent.Empty()) << "fired once, then cleared";
     EXPECT_EQ(SoundSystem::instance()->playingCount(), 0u);
     EXPECT_EQ(SoundSystem::Play("sounds/click.bundle", false), player) << "back in the pool, handed out again";
     EXPECT_EQ(player->transform()->parent(), SoundSystem::instance()->transform());
+    EXPECT_EQ(SoundSystem::instance()->playingCount(), 1u);
+    player->Stop(false);
+    EXPECT_EQ(stops, 1) << "a listener of the last hand-out hears nothing of this one";
+    EXPECT_EQ(SoundSystem::instance()->playingCount(), 0u);
+}
+
+TEST_F(SoundSystemTest, ClipsAndTheirPlayersAreNamedByTheAssetName) {
+    for (const auto& [bundle, name] : {std::pair{"sounds/click.bundle", "click"}, std::pair{"tap.bundle", "tap"}}) {
+        SoundObject* player = SoundSystem::Play(bundle, false);
+        ASSERT_NE(player, nullptr) << bundle;
+        EXPECT_EQ(player->audioSource()->clip->name(), name);
+        EXPECT_EQ(player->gameObject()->name(), name);
+        player->Stop(false);
+    }
+}
+
+TEST_F(SoundSystemTest, AOneShotPlayerGoesBackByItselfWhenItsClipHasPlayed) {
+    SoundSystem* sounds = SoundSystem::instance();
+    SoundObject* click = SoundSystem::PlayOneShot("sounds/click.bundle");   // 0.25 s
+    ASSERT_NE(click, nullptr);
+    EXPECT_FALSE(click->audioSource()->loop);
+    RunFor(0.2f);
+    EXPECT_EQ(sounds->playingCount(), 1u);
+    RunFor(0.1f);
+    EXPECT_EQ(sounds->playingCount(), 0u) << "back in the pool";
+
+    click = SoundSystem::PlayOneShot("sounds/click.bundle");
+    click->Pause();                              // a paused one waits for its end
+    RunFor(1.f);
+    EXPECT_EQ(sounds->playingCount(), 1u);
+    click->UnPause();
+    RunFor(0.3f);
+    EXPECT_EQ(sounds->playingCount(), 0u);
+
+    // Stopped early, then handed to a caller of Play: that caller's player is left alone.
+    click = SoundSystem::PlayOneShot("sounds/click.bundle");
+    click->Stop(false);
+    SoundObject* music = SoundSystem::Play("sounds/click.bundle", false);
+    EXPECT_EQ(music, click);
+    RunFor(1.f);
+    EXPECT_EQ(sounds->playingCount(), 1u) << "a Play player is the caller's to stop";
+    music->Stop(false);
+    EXPECT_EQ(SoundSystem::PlayOneShot("sounds/empty.bundle"), nullptr);
+    EXPECT_EQ(sounds->playingCount(), 0u);
 }
 
 TEST_F(SoundSystemTest, AMissingClipIsReportedAndTakesNoPlayer) {

@@ -1,8 +1,9 @@
-// A headless 608 × 1080 world with the GUI pass and the profiler installed, the debug host made,
-// and clicks on controls found by the text the last GUI pass showed.
+// A headless 608 × 1080 world (or a screen of another size) with the GUI pass and the profiler
+// installed, the debug host made, and clicks on controls found by the text the last GUI pass showed.
 #pragma once
 
 #include "framework/debug/DebugSystem.h"
+#include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/gui/GUIModule.h"
 #include "platform/gui/GUISystem.h"
@@ -21,11 +22,11 @@ protected:
         EngineTest::SetUp();
         UseHost(1.f / 60.f);
     }
-    void UseHost(float fixedDeltaTime) {
+    void UseHost(float fixedDeltaTime, int width = 608, int height = 1080) {
         host.reset();
         Engine::HeadlessHost::Options o;
-        o.width = 608;
-        o.height = 1080;
+        o.width = width;
+        o.height = height;
         o.fixedDeltaTime = fixedDeltaTime;
         o.modules = {&Engine::ProfilerModule(), &Engine::GUIModule()};
         host = std::make_unique<Engine::HeadlessHost>(o);
@@ -42,6 +43,11 @@ protected:
         return true;
     }
     bool Shown(const std::string& text) const { return Engine::GUISystem::FindControl(text) != nullptr; }
+    // The control lies wholly on the screen.
+    static bool OnScreen(const Engine::GUIControl& c) {
+        return c.min.x >= 0.f && c.min.y >= 0.f && c.max.x <= static_cast<float>(Engine::Screen::width()) &&
+               c.max.y <= static_cast<float>(Engine::Screen::height());
+    }
     void Expand() {
         Step();
         ASSERT_TRUE(Click(">"));

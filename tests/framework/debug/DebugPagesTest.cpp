@@ -6,6 +6,7 @@
 #include "framework/debug/DebugTools.h"
 #include "framework/debug/ProfilerUtils.h"
 #include "platform/core/Application.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/profiler/ProfileFile.h"
 #include "tests/support/AllocationCounter.h"
@@ -112,6 +113,74 @@ TEST_F(ConsoleTest, FullListFrameDrawsWithoutAllocating) {
     EXPECT_EQ(counter.count(), 0u);
 }
 
+// Portrait phone screens: the program's default and one of twice its size (u follows the height).
+constexpr std::pair<int, int> kPhoneScreens[] = {{540, 960}, {1080, 1920}};
+
+TEST_F(DebugFixture, OnAPhoneScreenEveryFilterButtonIsOnScreenAndToggles) {
+    const auto before = DebugConsole::s_LogDataMap;
+    for (const auto& [width, height] : kPhoneScreens) {
+        UseHost(1.f / 60.f, width, height);
+        DebugSystem::Add<DebugConsole>("console");
+        Expand();
+        ASSERT_TRUE(Click("Console"));
+        Debug::Log("a long line that no phone shows on one line of the console: " + std::string(120, 'x') + " and its end");
+        Step(2);
+        for (const GUIControl& c : GUISystem::controls())
+            EXPECT_TRUE(OnScreen(c)) << width << "x" << height << ": " << c.text << " ends at " << c.max.x;
+        for (DebugConsole::LogData& data : DebugConsole::s_LogDataMap) {
+            const std::string name(LogTypeName(data.type));
+            const GUIControl* button = nullptr;
+            for (const GUIControl& c : GUISystem::controls())
+                if (c.kind == GUIControl::Kind::Button && c.text.starts_with(name + " (")) button = &c;
+            ASSERT_NE(button, nullptr) << width << "x" << height << ": " << name;
+            const bool open = data.open;
+            ASSERT_TRUE(Click(button->text));
+            EXPECT_EQ(data.open, !open) << width << "x" << height << ": " << name;
+        }
+    }
+    DebugConsole::s_LogDataMap = before;
+}
+
+TEST_F(DebugFixture, OnAPhoneScreenStatsLinesWrapInsideIt) {
+    for (const auto& [width, height] : kPhoneScreens) {
+        UseHost(1.f / 60.f, width, height);
+        auto* stats = DebugSystem::Add<DebugStats>("stats");
+        Expand();
+        ASSERT_TRUE(Click("Stats"));
+        Step(2);
+        int lines = 0;
+        for (const GUIControl& c : GUISystem::controls()) {
+            if (c.kind != GUIControl::Kind::TextArea) continue;
+            ++lines;
+            EXPECT_GE(c.min.x, 0.f) << c.text;
+            EXPECT_LE(c.max.x, static_cast<float>(width)) << width << "x" << height << ": " << c.text;
+        }
+        EXPECT_EQ(lines, 11);
+        EXPECT_TRUE(Shown(stats->lines()[8])) << "shown by its whole text";
+    }
+}
+
+TEST_F(DebugFixture, OnAPhoneScreenTheSavedPathIsShownWhole) {
+    const auto folder = std::filesystem::temp_directory_path() / ("bh_saved_" + std::to_string(::getpid())) / "a folder" / "deeper still";
+    std::filesystem::create_directories(folder);
+    for (const auto& [width, height] : kPhoneScreens) {
+        UseHost(1.f / 60.f, width, height);
+        Application::SetPersistentDataPath(folder.string());
+        DebugSystem::Add<DebugTools>("tools");
+        Expand();
+        ASSERT_TRUE(Click("Tools"));
+        ASSERT_TRUE(Click("Profiler"));
+        RunFor(11.f);                            // five seconds to start, five of recording
+        const std::string path = ProfilerUtils::instance()->gameObject()->GetComponent<ProfilerUtils::InternalBehaviour>()->path();
+        const GUIControl* saved = GUISystem::FindControl("<size=50>保存完毕:" + path + "</size>");
+        ASSERT_NE(saved, nullptr) << width << "x" << height;
+        EXPECT_TRUE(OnScreen(*saved)) << width << "x" << height << ": ends at " << saved->max.x;
+        EXPECT_GT(saved->max.y - saved->min.y, 2.f * 50.f) << "on more lines than one";
+        EXPECT_EQ(saved->min.x, 0.f);
+    }
+    std::filesystem::remove_all(folder.parent_path().parent_path());
+}
+
 TEST(ConnectionFiguresTest, MeanPingTruncatesAndSumsAreZeroWithoutConnections) {
     struct Connection {
         int32_t p;
@@ -154,6 +223,13 @@ TEST_F(DebugFixture, StatsSamplesTheFrameRateOnlyWhileOpen) {
     EXPECT_EQ(stats->fps(), 0);
     Step();
     EXPECT_EQ(stats->fps(), 58);
+    // Game time: at twice the speed, 10 frames make the 0.34 s of the period (10 / 0.34 = 29.4).
+    Time::SetTimeScale(2.f);
+    Step(9);
+    EXPECT_EQ(stats->fps(), 58);
+    Step();
+    EXPECT_EQ(stats->fps(), 29);
+    Time::SetTimeScale(1.f);
 }
 
 TEST_F(DebugFixture, StatsLinesWithoutConnections) {
@@ -170,7 +246,9 @@ TEST_F(DebugFixture, StatsLinesWithoutConnections) {
     EXPECT_EQ(lines[10], "P_PATH:\t" + Application::persistentDataPath());
     EXPECT_EQ(lines[9], "S_PATH:\t" + Application::streamingAssetsPath());
     EXPECT_TRUE(Shown(lines[3]));                // drawn as text areas
-    Step(3);
+    // Through a refresh of the lines (every 1/3 s): the GUI's draw buffers (malloc'd, counted) have
+    // grown to their longest text by then.
+    Step(40);
     AllocationCounter counter;
     Step(10);
     EXPECT_EQ(counter.count(), 0u);

@@ -84,9 +84,10 @@ TEST_F(DebugSystemTest, CollapsingHidesButKeepsTheOpenPage) {
     ASSERT_TRUE(Click("A"));
     ASSERT_TRUE(Click("<"));
     Step();
-    const int passes = a->guiPasses;
+    const int passes = a->guiPasses, updates = a->updates;
     Step(3);
     EXPECT_EQ(a->guiPasses, passes);
+    EXPECT_EQ(a->updates, updates + 3) << "still open, so still updated";
     EXPECT_FALSE(Shown("page A"));
     EXPECT_EQ(DebugSystem::instance()->openPage(), a);
     host->Press(GUISystem::FindControl(">")->center());

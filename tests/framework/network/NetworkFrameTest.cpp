@@ -80,7 +80,7 @@ protected:
 
 TEST_F(NetworkFrameTest, TwoFramesInOneChunkArriveInOrder) {
     Feed(Join({peer.Frame(2, body), peer.Frame(1, body)}));
-    EXPECT_THAT(ids(), ElementsAre(2, 1));
+    ASSERT_THAT(ids(), ElementsAre(2, 1));
     const auto& first = static_cast<const Pair&>(*received[0]);
     EXPECT_EQ(first.number, 42);
     EXPECT_EQ(first.text, "hi");
@@ -175,6 +175,30 @@ TEST_F(NetworkFrameTest, MessagesWithAnEventEntryAreBroadcast) {
     EXPECT_THAT(heard, ElementsAre(2));
     EXPECT_FALSE(Logged("Can't find out network message callback:2 (Other)\t[0, 0, 0, 42, 0, 2, 104, 105]."));
     EXPECT_TRUE(Logged("Can't find out network message callback:1 (Pair)\t[0, 0, 0, 42, 0, 2, 104, 105].", Engine::LogType::Error));
+}
+
+TEST_F(NetworkFrameTest, ALongBodyWithoutAnEventEntryIsLoggedByItsFirstBytesAndLength) {
+    server->Register<NetworkMessage>(3, "Raw");
+    std::string first64 = "0";
+    for (int i = 1; i < 64; ++i) first64 += ", " + std::to_string(i);
+    const struct {
+        size_t length;
+        std::string logged;
+    } cases[] = {
+        {64, "Can't find out network message callback:3 (Raw)\t[" + first64 + "]."},
+        {65, "Can't find out network message callback:3 (Raw)\t[" + first64 + ", ...] (65 bytes)."},
+        {size_t{1} << 20, "Can't find out network message callback:3 (Raw)\t[" + first64 + ", ...] (1048576 bytes)."},
+    };
+    for (const auto& c : cases) {
+        Bytes big(c.length);
+        for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i % 64);
+        logs.clear();
+        Feed(peer.Frame(3, big));
+        ASSERT_EQ(logs.size(), 1u) << c.length;
+        EXPECT_EQ(logs[0].message, c.logged);
+        EXPECT_EQ(logs[0].type, Engine::LogType::Error);
+    }
+    EXPECT_EQ(server->receiveBytes(), 64 + 65 + (1 << 20)) << "the whole bodies arrived";
 }
 
 TEST_F(NetworkFrameTest, ReassemblyKeepsOnlyWhatIsUndecoded) {

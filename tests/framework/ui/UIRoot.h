@@ -14,13 +14,15 @@
 
 namespace Testing {
 
-// Replaces `host` with a portrait phone screen and makes the UI root on it.
-inline Engine::GameObject* MakeUIRoot(std::unique_ptr<Engine::HeadlessHost>& host) {
+// Replaces `host` with a portrait phone screen stepping frames of `frameTime` seconds and makes
+// the UI root on it.
+inline Engine::GameObject* MakeUIRoot(std::unique_ptr<Engine::HeadlessHost>& host, float frameTime = 1.f / 60.f) {
     using namespace Engine;
     host.reset();
     HeadlessHost::Options o;
     o.width = 1080;
     o.height = 1920;
+    o.fixedDeltaTime = frameTime;
     host = std::make_unique<HeadlessHost>(o);
     GameObject* ui = GameObject::CreateWith<RectTransform>("UI");
     ui->AddComponent<Canvas>();

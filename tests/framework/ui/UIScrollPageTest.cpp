@@ -26,7 +26,8 @@ TEST(UIScrollPageSnapTest, EndOfDragSnapsToTheNearestPageHalfWayGoingLower) {
         float target;
     } cases[] = {
         {0.6f, 5, 2, 0.5f}, {0.625f, 5, 2, 0.5f}, {-0.1f, 5, 4, 1.f}, {0.f, 5, 0, 0.f},
-        {1.f, 5, 0, 0.f},   // 1 mod 1 is 0: the first page's place
+        {1.f, 5, 4, 1.f},   // let go on the last page: it stays there
+        {0.99999f, 5, 4, 1.f}, {1.00001f, 5, 4, 1.f}, {1.1f, 5, 0, 0.f},
         {0.9f, 5, 4, 1.f},  {0.3f, 1, 0, 0.f},   {2.26f, 5, 1, 0.25f},
     };
     for (const auto& c : cases) {
@@ -41,7 +42,11 @@ class UIScrollPageTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GameObject* ui = MakeUIRoot(host);
+        Build(1.f / 60.f);
+    }
+    // The view and its pages on a new host stepping frames of `frameTime` seconds.
+    void Build(float frameTime) {
+        GameObject* ui = MakeUIRoot(host, frameTime);
 
         GameObject* view = GameObject::CreateWith<RectTransform>("pages");
         view->transform()->SetParent(ui->transform(), false);
@@ -105,16 +110,37 @@ TEST_F(UIScrollPageTest, OneToggleEachPageFollowingThePageCount) {
 }
 
 TEST_F(UIScrollPageTest, GlidesToTheTargetByTheElasticityEachFrame) {
-    scroll->elasticity = 0.5f;
-    scroll->Page(4);                             // from outside: the view goes there too
+    for (const float frameTime : {1.f / 60.f, 1.f / 20.f}) {   // per frame, whatever the frame's length
+        if (frameTime != 1.f / 60.f) Build(frameTime);
+        scroll->elasticity = 0.5f;
+        scroll->Page(4);                         // from outside: the view goes there too
+        EXPECT_FLOAT_EQ(scroll->targetPosition(), 1.f);
+        Step();
+        EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-3f) << frameTime;
+        Step();
+        EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.75f, 1e-3f) << frameTime;
+        scroll->Page(2, true);
+        Step();
+        EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-3f) << frameTime;
+    }
+}
+
+TEST_F(UIScrollPageTest, AClampedViewDraggedPastItsEndStaysOnTheLastPage) {
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    PointerEventData e;
+    e.button = PointerButton::Left;
+    e.position = {900.f, 960.f};
+    e.pressPosition = e.position;
+    scroll->OnBeginDrag(e);
+    e.position = {-3000.f, 960.f};               // far beyond the last page
+    scroll->OnDrag(e);
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 1.f);
+    scroll->OnEndDrag(e);
     EXPECT_FLOAT_EQ(scroll->targetPosition(), 1.f);
-    Step();
-    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-3f);
-    Step();
-    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.75f, 1e-3f);
-    scroll->Page(2, true);
-    Step();
-    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-3f);
+    EXPECT_EQ(scroll->page(), 4);
+    EXPECT_EQ(LitToggle(), 4);
+    Step(10);
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 1.f) << "no glide back to the first page";
 }
 
 TEST_F(UIScrollPageTest, DraggingPastTheStartWrapsAndLightsThePageOrderToggle) {

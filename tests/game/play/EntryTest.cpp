@@ -32,13 +32,28 @@ TEST_F(EntryTest, MainFixesTheSettingsAndStartsTheManagersInOrder) {
     EXPECT_EQ(Main::instance()->transform()->parent(), Framework::Core::instance()->transform());
 }
 
-TEST_F(EntryTest, KeyATapsLikeAPress) {
+TEST_F(EntryTest, KeyATapsLikeAPressWithTheDevelopmentKeysOn) {
+    Main::developmentKeys = true;
     Start();
     Begin();
     Input::QueueKey(KeyCode::A, true);
     Step();
     EXPECT_TRUE(game->isGameOver);                             // a tap over water
     EXPECT_EQ(vibrations, std::vector<int>{5});
+}
+
+TEST_F(EntryTest, APlayersRunIgnoresKeysAAndC) {
+    Start();
+    Begin();
+    for (KeyCode key : {KeyCode::A, KeyCode::C}) {
+        Input::QueueKey(key, true);
+        Step();
+        Input::QueueKey(key, false);
+        Step();
+    }
+    EXPECT_FALSE(game->isGameOver);
+    EXPECT_TRUE(vibrations.empty());
+    EXPECT_EQ(game->atCubePanels.size(), 7u);
 }
 
 TEST_F(EntryTest, MainSaysGoodbyeInTheLogFileWhenDestroyed) {

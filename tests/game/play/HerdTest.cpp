@@ -155,6 +155,48 @@ TEST_F(HerdTest, TheWinWalksEveryAnimalToItsSpotAndTheLastArrivalStartsTheCelebr
     }
 }
 
+// On a long level the herd outgrows the points a hit adds, so the animals of the last platforms
+// are still waiting at the win. They join the final walk behind the herd, in platform order, each
+// to the next spot, and the celebration waits for the last of them.
+TEST_F(HerdTest, AtTheWinTheWaitingAnimalsJoinBehindTheHerdAndTheLastArrivalCelebrates) {
+    Start(15);   // 20 platforms, 18 animals
+    Begin();
+    const int success = static_cast<int>(game->atCubePanels.size()) - 1;
+    std::vector<animals*> byPlatform;
+    for (int i = 1; i < success - 1; ++i) byPlatform.push_back(AnimalOn(i));
+    Hits(success - 1);
+    ASSERT_FALSE(game->preToFollowAnimals.empty()) << "every animal joined in play: the level shows nothing of the case";
+    Land(success);
+    ASSERT_EQ(game->followAnimals.size(), byPlatform.size());
+    EXPECT_TRUE(game->preToFollowAnimals.empty());
+    for (size_t j = 0; j < byPlatform.size(); ++j) {
+        EXPECT_EQ(game->followAnimals[j], byPlatform[j]) << j;
+        EXPECT_EQ(byPlatform[j]->transform()->parent(), nullptr) << j;
+    }
+
+    const std::vector<Vector3> spots = dynamic_cast<successPanel*>(game->atCubePanels[success].Get())->OnGetPosList(18);
+    const Vector3 gate = game->pathPos[0].pos;   // the path's last point, before the platform
+    std::vector<int> passedAt(byPlatform.size(), -1);
+    auto allOnSpots = [&] {
+        for (size_t j = 0; j < byPlatform.size(); ++j)
+            if (Gap(byPlatform[j]->transform()->position(), spots[j]) > 1e-3f) return false;
+        return true;
+    };
+    bool before = true;
+    int frame = 0;
+    for (; frame < 1200 && camera->PositionOffset != Vector3(0.f, 6.f, 2.f); ++frame) {
+        before = allOnSpots();
+        Step();
+        for (size_t j = 0; j < byPlatform.size(); ++j)
+            if (passedAt[j] < 0 && Gap(byPlatform[j]->transform()->position(), gate) < 0.5f) passedAt[j] = frame;
+    }
+    ASSERT_EQ(camera->PositionOffset, Vector3(0.f, 6.f, 2.f)) << "no celebration";
+    EXPECT_FALSE(before) << "the celebration waited beyond the last arrival";
+    EXPECT_TRUE(allOnSpots()) << "the celebration began before the last arrival";
+    for (size_t j = 1; j < passedAt.size(); ++j)   // one behind the other through the path's end
+        EXPECT_GE(passedAt[j], passedAt[j - 1]) << j;
+}
+
 TEST_F(HerdTest, AWinWithoutAHerdCelebratesAtOnce) {
     std::filesystem::remove(folder.root() / "resources/animals.json");
     Start();

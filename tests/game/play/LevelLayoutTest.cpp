@@ -117,7 +117,8 @@ TEST_F(LevelLayoutTest, RestartReusesEveryPieceAndKeyCEmptiesTheLevel) {
     EXPECT_EQ(game->passCubeCount, 0);
     EXPECT_EQ(game->combCount, -1);
 
-    Input::QueueKey(KeyCode::C, true);   // the entry component's development key
+    Main::developmentKeys = true;        // the entry component's development key
+    Input::QueueKey(KeyCode::C, true);
     Step();
     EXPECT_TRUE(game->atCubePanels.empty());
     EXPECT_EQ(Active<cubePanel>(), 1);   // only the success platform, which is not pooled, stays

@@ -57,6 +57,7 @@ protected:
     }
     void TearDown() override {
         Engine::DesktopPhonePlugin::onCall().Unsubscribe(m_Watch);
+        Game::Main::developmentKeys = false;   // a test that switched them on leaves a player's game behind
         host.reset();   // the world goes first: Main writes its farewell into the data folder
         Engine::Application::SetPersistentDataPath(m_SavedData);
         Engine::PlayerPrefs::Reload();

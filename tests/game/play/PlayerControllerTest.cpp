@@ -27,7 +27,7 @@ protected:
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         camera = cam->transform();
-        GameObject* floor = GameObject::Create("floor");
+        floor = GameObject::Create("floor");
         floor->AddComponent<BoxCollider>()->SetSize({100.f, 1.f, 100.f});
         floor->transform()->SetPosition({0.f, -0.5f, 0.f});
         GameObject* go = GameObject::Create("player");
@@ -51,6 +51,7 @@ protected:
         return player->position() - start;
     }
 
+    GameObject* floor = nullptr;
     Transform* camera = nullptr;
     Transform* player = nullptr;
     Rigidbody* body = nullptr;
@@ -115,11 +116,25 @@ TEST_F(PlayerControllerTest, PhysicsModeWalksOnlyWhileStandingAndJumpsOncePerPre
     EXPECT_GT(highest, 2.f);                     // 350 over one 0.02 s step: 7 units per second up
     Input::QueueKey(KeyCode::Space, false);
     RunFor(2.f);                                 // down again, standing, walking: 15 units per second
-    const float z = player->position().z;
-    RunFor(1.f);
-    EXPECT_GT(player->position().z - z, 10.f);
+    for (int second = 0; second < 2; ++second) {   // every physics step of each second moves it
+        const float z = player->position().z;
+        RunFor(1.f);
+        EXPECT_NEAR(player->position().z - z, 15.f, 0.3f + 1e-3f) << "second " << second;   // within one step
+    }
     EXPECT_NEAR(player->position().y, 0.5f, 0.05f);   // the held W never jumps it
     EXPECT_FALSE(body->isKinematic());
+}
+
+TEST_F(PlayerControllerTest, AFloorSwitchedOffHoldsNobodyUp) {
+    RunFor(0.5f);                                // resting on the floor
+    Hold({KeyCode::W}, true);
+    RunFor(0.5f);
+    floor->SetActive(false);                     // it leaves the world without an exit
+    Step(3);
+    const float z = player->position().z;
+    RunFor(0.5f);
+    EXPECT_LT(body->velocity().y, -1.f);
+    EXPECT_NEAR(player->position().z, z, 1e-4f) << "falling: no walking";
 }
 
 TEST_F(PlayerControllerTest, CompanionsTurnTowardTheTargetAndAskForEnvironmentLighting) {

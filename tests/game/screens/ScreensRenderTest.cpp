@@ -115,6 +115,15 @@ TEST_F(ScreensRenderTest, TitlePlayAndResultScreensLookTheirPart) {
     popups.Get()->OnShow(&popups, {-60.f, -40.f}, 1, 3);
     host->Step(Run(0.35f));
     Capture("screens-play.png");
+    // The pop-up took the place of "GO!": no white letters beside it in the announcement's place.
+    const auto popupArea = popups.GetAll().front()->GetComponent<RectTransform>()->GetWorldCorners();
+    int goInk = 0;
+    for (int y = 480 + 120 - 60; y < 480 + 120 + 60; ++y)
+        for (int x = 100; x < 440; ++x) {
+            const bool onPopup = x >= popupArea[0].x && x <= popupArea[2].x && y >= popupArea[0].y && y <= popupArea[2].y;
+            goInk += !onPopup && At(x, y).r > 200 && At(x, y).g > 200 && At(x, y).b > 200;
+        }
+    EXPECT_EQ(goInk, 0) << "\"GO!\" is still drawn beside the first pop-up";
     const Color32 fill = At(270 - 250 + 100, 960 - 120 - 30);   // the progress bar, 100 units in
     EXPECT_GT(fill.b, 200);
     EXPECT_GT(fill.g, 200);

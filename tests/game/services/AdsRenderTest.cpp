@@ -49,6 +49,12 @@ TEST_F(AdsRenderTest, TheBannerSitsAtTheBottomAndTheCardCoversTheGame) {
     EXPECT_GT(creative.r, 235);
     EXPECT_TRUE(AdScreen::cardShowing());
     EXPECT_FALSE(AdScreen::closeButtonShowing());          // its countdown still runs
+    // Between the subtitle and the button the creative is plain white: no line for developers
+    // (the placement's name) is drawn there.
+    int ink = 0;
+    for (int y = 480 - 20 - 160; y < 480 - 20 - 132; ++y)
+        for (int x = 120; x < 420; ++x) ink += At(x, y).r < 220 || At(x, y).b < 220;
+    EXPECT_EQ(ink, 0) << "text between the subtitle and the button";
 
     // The two frames side by side, top row first as PNG files have it.
     std::vector<Color32> both(static_cast<size_t>(width) * 2 * static_cast<size_t>(height));

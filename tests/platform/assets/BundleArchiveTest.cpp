@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <cstring>
+#include <random>
 
 using namespace Engine;
 using namespace Testing;
@@ -33,18 +34,30 @@ std::string RawZip(const BundleFolder& folder, const std::vector<std::pair<std::
     return BundleFolder::Read(path);
 }
 
-// Sets the uncompressed size of every entry, in the local headers and the central directory.
-std::string WithDeclaredSize(std::string zipBytes, uint32_t size) {
-    auto patch = [&](uint32_t signature, size_t offset) {
-        for (size_t i = 0; i + offset + 4 <= zipBytes.size(); ++i) {
+// Sets the uncompressed size of every entry (but `except`), in the local headers and the central
+// directory.
+std::string WithDeclaredSize(std::string zipBytes, uint32_t size, const std::string& except = "") {
+    auto patch = [&](uint32_t signature, size_t sizeAt, size_t nameLengthAt, size_t nameAt) {
+        for (size_t i = 0; i + nameAt <= zipBytes.size(); ++i) {
             uint32_t sig;
             std::memcpy(&sig, zipBytes.data() + i, 4);
-            if (sig == signature) std::memcpy(zipBytes.data() + i + offset, &size, 4);
+            if (sig != signature) continue;
+            uint16_t nameLength;
+            std::memcpy(&nameLength, zipBytes.data() + i + nameLengthAt, 2);
+            if (zipBytes.compare(i + nameAt, nameLength, except) != 0) std::memcpy(zipBytes.data() + i + sizeAt, &size, 4);
         }
     };
-    patch(0x04034b50, 22);
-    patch(0x02014b50, 24);
+    patch(0x04034b50, 22, 26, 30);
+    patch(0x02014b50, 24, 28, 46);
     return zipBytes;
+}
+
+// Bytes that do not compress, so a deflated entry of them is as long as they are.
+std::string Noise(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
 }
 
 class BundleArchiveTest : public EngineTest {
@@ -73,6 +86,13 @@ TEST_F(BundleArchiveTest, MalformedAndHostileFilesGiveOneErrorAndOpenNothing) {
         {"entry path leaves the archive", RawZip(folder, {{"../a.txt", "x"}, {"bundle.json", kIndex}})},
         {"absolute entry path", RawZip(folder, {{"/tmp/a.txt", "x"}, {"bundle.json", kIndex}})},
         {"huge declared size", WithDeclaredSize(RawZip(folder, {{"a.txt", "x"}, {"bundle.json", kIndex}}, true), 0x7FFFFFF0u)},
+        // Three assets of 400 MiB, each within its own limit and packed no tighter than deflate can.
+        {"assets that add up past the bundle's limit",
+         WithDeclaredSize(RawZip(folder, {{"a.txt", Noise(1 << 20, 1)}, {"b.txt", Noise(1 << 20, 2)}, {"c.txt", Noise(1 << 20, 3)},
+                                          {"bundle.json", R"({"bundle": "x.bundle", "assets": [{"name": "a", "path": "a", "kind": "TextAsset", "file": "a.txt"},
+                                              {"name": "b", "path": "b", "kind": "TextAsset", "file": "b.txt"},
+                                              {"name": "c", "path": "c", "kind": "TextAsset", "file": "c.txt"}]})"}}),
+                          400u << 20, "bundle.json")},
         {"kind does not match the file", RawZip(folder, {{"a.txt", "x"}, {"bundle.json", R"({"bundle": "x.bundle", "assets": [{"name": "a", "path": "a", "kind": "template", "file": "a.txt"}]})"}})},
         {"no kind reads the file", RawZip(folder, {{"a.exe", "x"}, {"bundle.json", R"({"bundle": "x.bundle", "assets": [{"name": "a", "path": "a", "kind": "TextAsset", "file": "a.exe"}]})"}})},
         {"asset path leaves the folder", RawZip(folder, {{"a.txt", "x"}, {"bundle.json", R"({"bundle": "x.bundle", "assets": [{"name": "a", "path": "../a", "kind": "TextAsset", "file": "a.txt"}]})"}})},

@@ -159,6 +159,31 @@ TEST_F(TemplateTest, AComponentRegisteredInOneLineIsReadFromFiles) {
     EXPECT_EQ(spinner->target.Get(), spinner->transform()->Find("blade"));
 }
 
+// An enumeration field takes a value's name as well as its number; an unknown name is refused,
+// naming the ones there are.
+TEST_F(TemplateTest, EnumerationFieldsTakeNamesOrNumbers) {
+    struct Case {
+        const char* value;
+        Mode expected;
+    };
+    for (const Case& c : {Case{R"("Jump")", Mode::Jump}, Case{"1", Mode::Run}, Case{R"("Idle")", Mode::Idle}}) {
+        SCOPED_TRACE(c.value);
+        const std::string name = std::string("mode") + std::to_string(static_cast<int>(c.expected));
+        folder.Write("resources/" + name + ".json", std::string(R"({"components": [{"type": "Probe", "fields": {"mode": )") + c.value + "}}]}");
+        auto* probe = Resources::Load<Probe>(name);
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->mode, c.expected);
+    }
+    for (const char* bad : {R"("Fly")", R"("jump")"}) {
+        SCOPED_TRACE(bad);
+        logs.clear();
+        folder.Write("resources/bad.json", std::string(R"({"components": [{"type": "Probe", "fields": {"mode": )") + bad + "}}]}");
+        EXPECT_EQ(Resources::Load<Probe>("bad"), nullptr);
+        ASSERT_FALSE(logs.empty());
+        EXPECT_NE(logs.back().message.find("expected one of Idle, Run, Jump (or the value's number)"), std::string::npos) << logs.back().message;
+    }
+}
+
 // Nesting: a file as deep as the limit loads; one level more gives one error at the first object
 // past the limit, however deep the file goes, in memory and time that grow with the file alone.
 TEST_F(TemplateTest, ObjectsNestAsDeepAsTheLimitAndNoDeeper) {

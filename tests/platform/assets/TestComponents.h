@@ -4,6 +4,7 @@
 #include "platform/assets/TextAsset.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/EnumNames.h"
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 namespace Testing {
 
 enum class Mode { Idle = 0, Run = 1, Jump = 2 };
+BH_ENUM_NAMES(Mode, "Idle", "Run", "Jump")
 
 // Records in Awake what its fields held then, so tests see that fields arrive before Awake.
 class Probe : public Engine::Behaviour {

@@ -5,9 +5,14 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/HeapCount.h"
 #include "platform/input/Input.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
 
 using namespace Engine;
 
@@ -73,6 +78,31 @@ TEST_F(AllocationTest, SteadyFramesAllocateNothing) {
     flag = true;
     Step();
     EXPECT_EQ(CoroutineRunner::RunningCount(), 2u);
+}
+
+TEST(HeapCount, EveryAllocatorCallOfTheCallingThreadIsCountedOnce) {
+    if (!HeapCount::countsMalloc()) GTEST_SKIP() << "this C library's malloc is not counted (or a sanitizer keeps its own)";
+    void* volatile kept[6] = {};   // volatile: the compiler may not drop an allocation it can see freed
+    const uint64_t before = HeapCount::thread(), everyThread = HeapCount::total();
+    kept[0] = std::malloc(24);
+    kept[1] = std::calloc(3, 8);
+    kept[2] = std::realloc(kept[0], 4096);
+    kept[3] = std::aligned_alloc(64, 128);
+    void* aligned = nullptr;
+    ASSERT_EQ(posix_memalign(&aligned, 64, 256), 0);
+    kept[4] = aligned;
+    auto number = std::make_unique<int>(7);   // operator new goes through malloc: once, not twice
+    EXPECT_EQ(HeapCount::thread() - before, 6u);
+    EXPECT_GE(HeapCount::total() - everyThread, 6u);
+    uint64_t onTheOther = 0;   // another thread counts its own
+    std::thread([&onTheOther] {
+        const uint64_t start = HeapCount::thread();
+        void* volatile p = std::malloc(16);
+        std::free(p);
+        onTheOther = HeapCount::thread() - start;
+    }).join();
+    EXPECT_EQ(onTheOther, 1u);
+    for (void* p : {kept[1], kept[2], kept[3], kept[4]}) std::free(p);
 }
 
 }  // namespace

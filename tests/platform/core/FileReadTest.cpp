@@ -1,14 +1,20 @@
-// Whole files read and replaced in one go: every byte, whatever the size the file system reports.
+// Whole files read and replaced in one go: every byte, whatever the size the file system reports;
+// outputs written in place where they are no regular file.
 #include "platform/core/File.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Engine;
 
@@ -77,6 +83,44 @@ TEST_F(FileReadTest, ReplacingGivesTheNewFileWholeOrLeavesTheOldOne) {
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_Folder)) ++entries;
     EXPECT_EQ(entries, 2u) << "only f.bin and d: no temporary file left";
+}
+
+// Writing an output a user named: regular files replaced whole, anything else written in place and
+// left what it is, and a write that does not go through whole is an error.
+TEST_F(FileReadTest, WritingAnOutputReplacesOnlyRegularFilesAndReportsWritesThatFail) {
+    const auto text = [](const std::string& path) {
+        const auto bytes = File::Read(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(unreadable)");
+    };
+    // A pipe: its reader gets the bytes, and it is still a pipe afterwards (a rename would have
+    // put a regular file in its place).
+    const std::string pipe = (m_Folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);   // there first, so the write need not wait
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(File::Write(pipe, "to the reader"));
+    char received[64] = {};
+    const ssize_t n = ::read(reader, received, sizeof received);
+    ::close(reader);
+    EXPECT_EQ(std::string(received, static_cast<size_t>(std::max<ssize_t>(n, 0))), "to the reader");
+    ASSERT_TRUE(std::filesystem::is_fifo(pipe)) << "replaced by a file: stop before /dev/full gets the same";
+
+    // A full device: the failed write is the caller's error, and the device stays.
+    if (std::filesystem::is_character_file("/dev/full")) {
+        EXPECT_EQ(File::Write("/dev/full", "nowhere to go"), std::errc::no_space_on_device);
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    }
+
+    // A regular file is replaced; through a link, its target, and the link stays a link.
+    const std::string target = Write({'o', 'l', 'd'});
+    const std::string link = (m_Folder / "link").string();
+    std::filesystem::create_symlink(target, link);
+    EXPECT_FALSE(File::Write(link, "through the link"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(text(target), "through the link");
+    EXPECT_FALSE(File::Write((m_Folder / "new.txt").string(), "made"));
+    EXPECT_EQ(text((m_Folder / "new.txt").string()), "made");
+    EXPECT_EQ(File::Write(m_Folder.string(), "x"), std::errc::is_a_directory);
 }
 
 }  // namespace

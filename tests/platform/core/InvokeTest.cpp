@@ -1,7 +1,10 @@
 // Scheduled calls in game time: by method name and by callable, once and repeating, cancelled.
 #include "tests/support/EngineTest.h"
 
+#include "tests/support/AllocationCounter.h"
+
 #include "platform/core/Behaviour.h"
+#include "platform/core/HeapCount.h"
 #include "platform/core/Invoker.h"
 #include "platform/core/Time.h"
 
@@ -160,6 +163,21 @@ TEST_F(InvokeTest, ACallScheduledFromACallRunsNoEarlierThanTheNextFrame) {
     EXPECT_EQ(inner, 0);
     Step();
     EXPECT_EQ(inner, 1);
+}
+
+TEST_F(InvokeTest, CallsThatScheduleTheNextReuseTheirSlots) {
+    // A timer's call that starts the next one, as pooled timers do all game long: the list of
+    // calls must not grow by one slot per call.
+    caller->onTick = [this] { caller->Invoke(caller->TickDelegate(), 0.f); };
+    caller->Invoke(caller->TickDelegate(), 0.f);
+    Step(10);
+    const Testing::AllocationCounter allocations;
+    Step(5000);
+    EXPECT_EQ(caller->ticks, 5010);
+    EXPECT_EQ(Invoker::PendingCount(), 1u);
+    if (HeapCount::counting()) {
+        EXPECT_EQ(allocations.count(), 0u);
+    }
 }
 
 TEST_F(InvokeTest, UnknownMethodsWarnAndThrowingCallsAreLogged) {

@@ -38,6 +38,22 @@ TEST(UtfTest, CutsByUtf16UnitsWithoutSplittingAPair) {
     for (const Case& c : cases) EXPECT_EQ(Utf::KeepUtf16Units(text, c.units), c.kept) << c.units << " units";
 }
 
+TEST(UtfTest, LowerCasesEveryScriptAndKeepsBadBytes) {
+    struct Case {
+        std::string text, lower;
+    };
+    const Case cases[] = {
+        {"HTTP://Example.COM/A.txt", "http://example.com/a.txt"},
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},                     // Été: É to é, é stays
+        {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},                       // ΣΑ to σα
+        {"\xD0\x96", "\xD0\xB6"},                                       // Ж to ж
+        {"\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xE4\xB8\xAD\xF0\x9F\x98\x80"},     // no case: as it is
+        {"A\x80" "B\xE4\xB8", "a\x80" "b\xE4\xB8"},                         // bad bytes stay as they are
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf::ToLower(c.text), c.lower) << c.text;
+}
+
 TEST(Md5Test, KnownDigests) {
     EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");

@@ -84,6 +84,41 @@ TEST_F(GUIFixture, RowPlacesButtonsSideBySideAtTheirFixedWidths) {
     EXPECT_FALSE(GUISystem::pointerOverGUI());
 }
 
+TEST_F(GUIFixture, WhatDoesNotFitTheScreenGoesOntoNewLines) {
+    int clicked = -1;
+    Vector2 scroll{0.f, 0.f};
+    const std::string words = "a label far too long for one line of a phone screen, so it wraps at the edge";
+    const std::string path = "/a/path/that/is/longer/than/the/whole/scroll/view/is/wide/file.log";
+    drawer->draw = [&] {
+        GUILayout::BeginHorizontal("Box");       // six buttons of 100: five fit in 540 - 2 × 4
+        for (int i = 0; i < 6; ++i)
+            if (GUILayout::Button("B" + std::to_string(i), GUILayout::Width(100.f))) clicked = i;
+        GUILayout::EndHorizontal();
+        GUILayout::Label(words);
+        GUILayout::BeginScrollView(scroll, "Box", GUIOptions{300.f, 300.f});
+        GUILayout::TextArea(std::string_view(path));
+        GUILayout::EndScrollView();
+    };
+    Step(2);
+    const GUIControl* fifth = GUISystem::FindControl("B4");
+    const GUIControl* sixth = GUISystem::FindControl("B5");
+    ASSERT_TRUE(fifth && sixth);
+    EXPECT_FLOAT_EQ(fifth->min.x, 4.f + 4.f * 104.f);
+    EXPECT_FLOAT_EQ(sixth->min.x, 4.f) << "the row's second line";
+    EXPECT_LT(sixth->max.y, fifth->min.y);
+    Click(sixth->center());
+    EXPECT_EQ(clicked, 5);
+
+    const GUIControl* label = GUISystem::FindControl(words);
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->max.x, 540.f);
+    EXPECT_GT(label->max.y - label->min.y, 2.f * 16.f) << "on more lines than one";
+    const GUIControl* area = GUISystem::FindControl(path);
+    ASSERT_NE(area, nullptr);
+    EXPECT_LE(area->max.x, 300.f) << "inside the scroll view";
+    EXPECT_GT(area->max.y - area->min.y, 2.f * 16.f);
+}
+
 TEST_F(GUIFixture, ScrollViewFollowsItsVectorAndTheWheel) {
     Vector2 position{0.f, 0.f};
     drawer->draw = [&] {

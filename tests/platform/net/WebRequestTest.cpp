@@ -62,6 +62,18 @@ protected:
         s.Get("/image.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kPng.begin(), kPng.end()), "image/png");
         });
+        // Two megabytes, with their length announced, and without (as they come).
+        s.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(2 << 20, 'b'), "application/octet-stream"); });
+        s.Get("/streamed", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= (2u << 20)) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece(64 * 1024, 's');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
         http.Start();
     }
 
@@ -138,6 +150,27 @@ TEST_F(WebRequestTest, FailuresCarryAnErrorText) {
         ASSERT_TRUE(Finish(r->Send())) << c.url;
         EXPECT_EQ(r->responseCode(), c.code) << c.url;
         EXPECT_NE(r->error().find(c.errorHas), std::string::npos) << c.url << ": " << r->error();
+    }
+}
+
+TEST_F(WebRequestTest, ABodyPastItsLimitFailsTheRequestSayingSo) {
+    struct Case {
+        const char* path;
+        const char* errorHas;
+    };
+    for (const Case& c : {Case{"/big", "the body's announced 2097152 bytes are more than the limit of 1048576"},
+                          Case{"/streamed", "the body is longer than the limit of 1048576 bytes"}}) {
+        auto r = WebRequest::Get(http.url(c.path));
+        EXPECT_EQ(r->maxBodyBytes, WebRequest::DEFAULT_MAX_BODY_BYTES) << "256 MB unless set";
+        r->maxBodyBytes = 1 << 20;
+        ASSERT_TRUE(Finish(r->Send())) << c.path;
+        EXPECT_EQ(r->error(), c.errorHas) << c.path;
+        EXPECT_TRUE(r->bytes().empty()) << c.path << ": what came is not kept";
+
+        auto whole = WebRequest::Get(http.url(c.path));
+        ASSERT_TRUE(Finish(whole->Send())) << c.path;
+        EXPECT_EQ(whole->error(), "") << c.path;
+        EXPECT_EQ(whole->bytes().size(), 2u << 20) << c.path << ": within the default limit";
     }
 }
 

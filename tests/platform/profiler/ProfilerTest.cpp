@@ -117,6 +117,15 @@ TEST_F(ProfilerTest, BinaryLogRoundTripsAndConvertsToTraceEvents) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream json(dir / "profiler_20260101211530.json");
     EXPECT_EQ(nlohmann::json::parse(json)["traceEvents"].size(), trace["traceEvents"].size());
+
+    // A recording named .json would be converted over itself: refused, and it stays.
+    const auto named = dir / "recording.json";
+    std::filesystem::copy_file(path, named);
+    for (const std::string& arguments : {named.string(), named.string() + " " + (dir / "." / "recording.json").string()}) {
+        const std::string refused = std::string(BH_PROFCONV) + " " + arguments + " 2> /dev/null";
+        EXPECT_NE(std::system(refused.c_str()), 0) << arguments;
+        EXPECT_EQ(Bytes(named), Bytes(path)) << arguments;
+    }
 }
 
 TEST_F(ProfilerTest, DamagedLogsAreReportedNotTrusted) {

@@ -320,6 +320,63 @@ TEST_F(GLRenderTest, EveryKindOfDrawTogetherRaisesNoGLError) {
     EXPECT_EQ(Graphics::stats().drawCalls, 6) << "three meshes, two sub-meshes, the water";
 }
 
+TEST_F(GLRenderTest, TheWarmUpDrawsEveryStateOfPlayAndNamesOneItMissed) {
+    std::vector<std::string> warnings;
+    const Debug::Handler keep([&](const std::string& message, const std::string&, LogType type) {
+        if (type == LogType::Warning) warnings.push_back(message);
+    });
+    Debug::logMessageReceived().Subscribe(keep);
+    Frame();   // the warm-up waits for the first frame to be presented
+    EXPECT_FALSE(Graphics::WarmUp());
+    int frames = 1;
+    for (; frames < 40 && !Graphics::WarmUp(); ++frames) Frame();
+    EXPECT_LT(frames, 40) << "a loading screen of 0.6 s must be enough";
+    EXPECT_TRUE(Graphics::WarmUp());
+
+    // Everything a scene can draw with: opaque and transparent, culled and double-sided, each
+    // texture filter and wrap, water, sky, and UI with and without a clip.
+    camera->clearFlags = CameraClearFlags::Skybox;
+    camera->transform()->SetPosition({0, 4, -8});
+    camera->transform()->LookAt(Vector3(0, 0, 4));
+    GameObject::Create("sea")->AddComponent<WaterPlane>()->size = 40.f;
+    std::vector<std::shared_ptr<Texture>> textures;
+    UIDrawList ui;
+    ui.vertices = {{{0, 0, 0}, {0, 0}, {255, 255, 255, 255}}, {{0, 0.5f, 0}, {0, 1}, {255, 255, 255, 255}}, {{0.5f, 0.5f, 0}, {1, 1}, {255, 255, 255, 255}}};
+    ui.indices = {0, 1, 2};
+    float x = -4;
+    for (FilterMode filter : {FilterMode::Point, FilterMode::Bilinear})
+        for (WrapMode wrap : {WrapMode::Clamp, WrapMode::Repeat}) {
+            auto t = textures.emplace_back(std::make_shared<Texture>(16, 8));
+            t->filterMode = filter;
+            t->wrapMode = wrap;
+            for (bool transparent : {false, true})
+                for (bool doubleSided : {false, true}) {
+                    auto m = Material::Create(Color(1, 1, 1, 0.5f));
+                    m->mainTexture = t;
+                    m->transparent = transparent;
+                    m->doubleSided = doubleSided;
+                    Cube({x += 0.5f, 1, 4}, m);
+                }
+            ui.commands.push_back({t.get(), 0, 3});
+            ui.commands.push_back({t.get(), 0, 3, true, 0, 0, W / 2, H});
+        }
+    Cube({0, 2, 4}, Material::Create(Color::Red()));
+    ui.commands.push_back({nullptr, 0, 3, true, 0, 0, W / 2, H});
+    const uint64_t hook = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>([&] { Graphics::DrawUI(ui); }), HookOrder::UICanvas);
+    Frame();
+    EXPECT_EQ(warnings, std::vector<std::string>{}) << "each of these was warmed up";
+
+    // A texture whose sides are not powers of two samples with a variant of its own.
+    auto odd = std::make_shared<Texture>(3, 5);
+    ui.commands.push_back({odd.get(), 0, 3});
+    Frame();
+    FrameLoop::RemoveHook(hook);
+    Debug::logMessageReceived().Unsubscribe(keep);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("warm-up did not prepare (program ui, blend on, cull off, scissor off, texture bilinear clamped of other sides"),
+              std::string::npos) << warnings[0];
+}
+
 TEST_F(GLRenderTest, ScreenshotIsAPngOfTheLastFrame) {
     Cube({0, 0, 4}, Material::Create(Color::Green(), Shading::Unlit));
     Frame();

@@ -5,6 +5,7 @@
 #include "tests/support/EngineTest.h"
 
 #include "framework/core/Core.h"
+#include "framework/network/NetworkCipher.h"
 #include "framework/network/NetworkModule.h"
 #include "framework/network/NetworkServer.h"
 #include "framework/network/NetworkSystem.h"
@@ -15,8 +16,15 @@
 
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 using namespace Framework;
@@ -43,6 +51,43 @@ protected:
     }
 };
 
+
+// A peer on a raw socket doing what a test scripts with each connection it accepts; without a
+// script it accepts nothing (the system still completes connects to it, and nothing reads them).
+class ScriptedPeer {
+public:
+    explicit ScriptedPeer(std::function<void(int socket)> script = {}) {
+        m_Listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096;   // what is sent and not read fills it at once
+        ::setsockopt(m_Listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (::bind(m_Listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(m_Listener, 4) != 0 ||
+            ::getsockname(m_Listener, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+            throw std::runtime_error("ScriptedPeer: cannot listen on 127.0.0.1");
+        m_Port = ntohs(at.sin_port);
+        if (!script) return;
+        m_Thread = std::thread([this, script = std::move(script)] {
+            for (int client; (client = ::accept(m_Listener, nullptr, nullptr)) >= 0;) {
+                script(client);
+                ::close(client);
+            }
+        });
+    }
+    ~ScriptedPeer() {
+        ::shutdown(m_Listener, SHUT_RDWR);   // ends the accepting
+        if (m_Thread.joinable()) m_Thread.join();
+        ::close(m_Listener);
+    }
+    int port() const { return m_Port; }
+
+private:
+    int m_Listener = -1;
+    int m_Port = 0;
+    std::thread m_Thread;
+};
 
 class LoopbackTest : public Testing::EngineTest {
 protected:
@@ -74,9 +119,9 @@ protected:
         std::vector<int16_t> ids;
         std::vector<int32_t> pings;
     };
-    std::shared_ptr<Client> MakeClient(const std::string& name, float pingTime = 0.f) {
+    std::shared_ptr<Client> MakeClient(const std::string& name, float pingTime = 0.f, NetworkSettings settings = {}) {
         auto c = std::make_shared<Client>();
-        c->server = NetworkServer::Create(name, 4096, pingTime);
+        c->server = NetworkServer::Create(name, 4096, pingTime, settings);
         c->server->Register<Note>(1, "Note");
         c->server->Register<Note>(2, "Answer");
         c->server->Register<Note>(3, "Empty");
@@ -185,6 +230,64 @@ TEST_F(LoopbackTest, ThePeerClosingIsADisconnectNamingTheConnection) {
     ASSERT_TRUE(Connect(*c));   // a disconnected connection connects again
 }
 
+TEST_F(LoopbackTest, APeerThatReadsNothingEndsTheConnectionOnceTheSendQueueIsFull) {
+    ScriptedPeer deaf;
+    NetworkSettings settings;
+    settings.maxSendQueue = 256 * 1024;
+    auto c = MakeClient("deaf", 0.f, settings);
+    c->server->Connect("127.0.0.1", deaf.port(), false);
+    ASSERT_TRUE(Until([&] { return !c->connects.empty(); }));
+    ASSERT_EQ(c->connects[0], "ok:");
+    for (int round = 0; round < 500 && c->disconnects.empty(); ++round) {
+        for (int i = 0; i < 16 && c->server->isConnected(); ++i) c->server->Send(MakeNote(*c->server, 1, i, std::string(30000, 'x')));
+        Until([] { return true; });
+    }
+    ASSERT_TRUE(Until([&] { return !c->disconnects.empty(); }));
+    RunFor(0.1f);
+    EXPECT_THAT(c->disconnects, ElementsAre("deaf socket is closed: more than 262144 bytes waited to be sent, and the peer took none of them."));
+    EXPECT_FALSE(c->server->isConnected());
+}
+
+TEST_F(LoopbackTest, AStreamOfGarbageEndsTheConnectionWithOneDisconnect) {
+    // Many chunks of it, each a receive of its own, all on their way before the first is decoded.
+    ScriptedPeer babbler([](int socket) {
+        const std::string garbage(64, '?');
+        for (int i = 0; i < 40; ++i) {
+            ::send(socket, garbage.data(), garbage.size(), MSG_NOSIGNAL);
+            std::this_thread::sleep_for(1ms);
+        }
+        std::this_thread::sleep_for(300ms);   // then it closes
+    });
+    auto c = MakeClient("babble");
+    c->server->Connect("127.0.0.1", babbler.port(), false);
+    std::this_thread::sleep_for(200ms);   // no frame runs: the chunks queue up for the main thread
+    ASSERT_TRUE(Until([&] { return !c->disconnects.empty(); }));
+    Until([] { return false; }, 500ms);
+    EXPECT_THAT(c->connects, ElementsAre("ok:"));
+    EXPECT_THAT(c->disconnects, ElementsAre("Unknown error occurred in network."));
+    EXPECT_FALSE(c->server->isConnected());
+}
+
+TEST_F(LoopbackTest, APeerThatClosesAtOnceIsAConnectAndThenOneDisconnectWithItsReason) {
+    // Its close may come before the main thread hears of the connect, or after: either way the
+    // connect succeeded, what the peer sent first arrives, and the end follows once.
+    ScriptedPeer curt([](int socket) {
+        Framework::NetworkCipher::Key key = NetworkSettings::DEFAULT_KEY;
+        const std::vector<uint8_t> frame = NetworkCipher::EncodeFrame(3, {}, key);
+        ::send(socket, frame.data(), frame.size(), MSG_NOSIGNAL);
+    });
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        auto c = MakeClient("curt");
+        c->server->Connect("127.0.0.1", curt.port(), false);
+        ASSERT_TRUE(Until([&] { return !c->disconnects.empty(); }));
+        Until([] { return false; }, 100ms);
+        EXPECT_THAT(c->connects, ElementsAre("ok:"));
+        EXPECT_THAT(c->ids, ElementsAre(3)) << "what it sent before closing";
+        EXPECT_THAT(c->disconnects, ElementsAre("curt socket is disconnected."));
+        EXPECT_FALSE(c->server->isConnected());
+    }
+}
+
 TEST_F(LoopbackTest, BroadcastReachesEveryClient) {
     StartPeer({"b:1"});
     auto a = MakeClient("a");
@@ -262,6 +365,35 @@ TEST(NetworkModuleTest, ClosesEveryConnectionSilentlyWhenTheEngineShutsDown) {
     while (peer.stats().clients != 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
     EXPECT_EQ(peer.stats().clients, 0);                  // the socket closed
     EXPECT_TRUE(disconnects.empty());
+    Engine::Debug::SetConsoleEnabled(true);
+}
+
+// Without the module a connection still works, and the first Connect says what is missing, once
+// (again after the module has been installed and gone); with the module it says nothing.
+TEST(NetworkModuleTest, AConnectionWithoutTheModuleWarnsOnce) {
+    Engine::Debug::SetConsoleEnabled(false);
+    int warnings = 0;
+    const Engine::Debug::Handler count([&](const std::string& message, const std::string&, Engine::LogType type) {
+        warnings += type == Engine::LogType::Warning && message.find("without the network module") != std::string::npos;
+    });
+    Engine::Debug::logMessageReceived() += count;
+    Testing::RefusedPort refused;
+    const auto connectTwice = [&](std::vector<const Engine::Module*> modules) {
+        warnings = 0;
+        Engine::HeadlessHost::Options options;
+        options.modules = std::move(modules);
+        Engine::HeadlessHost host(options);
+        auto server = NetworkServer::Create("plain", 1024, 0.f);
+        server->Connect("127.0.0.1", refused.port(), false);
+        server->Connect("127.0.0.1", refused.port(), false);
+        return warnings;
+    };
+    EXPECT_EQ(connectTwice({&NetworkModule()}), 0);
+    EXPECT_EQ(connectTwice({}), 1);
+    EXPECT_EQ(connectTwice({}), 0) << "once";
+    connectTwice({&NetworkModule()});
+    EXPECT_EQ(connectTwice({}), 1) << "once more after the module was there";
+    Engine::Debug::logMessageReceived() -= count;
     Engine::Debug::SetConsoleEnabled(true);
 }
 

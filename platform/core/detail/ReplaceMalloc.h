@@ -1,13 +1,18 @@
 // Replaces malloc and its kin for the whole process with glibc's own allocator behind a hook, so
 // every allocation of every library (the GL driver's among them) is seen, not only operator new's.
-// Include it in one translation unit, after defining `void OnAllocation(size_t bytes)` there. Under
-// a sanitizer, which replaces malloc itself, nothing is replaced.
+// Include it in one translation unit, after defining `void OnAllocation(size_t bytes)` there (the
+// engine's HeapCount, the preloadable tracer in tools/malloctrace). Under a sanitizer, which
+// replaces malloc itself, or another C library than glibc, nothing is replaced (BH_REPLACES_MALLOC
+// stays undefined).
 #pragma once
 
 #include <cerrno>
 #include <cstddef>
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include <unistd.h>
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && defined(__GLIBC__)
+#define BH_REPLACES_MALLOC 1
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
@@ -38,6 +43,7 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
     *out = p;
     return 0;
 }
+void* valloc(size_t size) { return memalign(static_cast<size_t>(sysconf(_SC_PAGESIZE)), size); }
 void free(void* p) { __libc_free(p); }
 }
 #endif

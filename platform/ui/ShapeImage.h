@@ -4,12 +4,14 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 
-namespace Game {
+namespace Engine {
 
-class ShapeImage : public Engine::Component {
+class ShapeImage : public Component {
 public:
     enum class Shape { RoundedRectangle, Circle };
+    friend BH_ENUM_NAMES(Shape, "RoundedRectangle", "Circle")
 
     Shape shape = Shape::RoundedRectangle;
     int radius = 24;              // corner radius in canvas units (1..200), rounded rectangles only
@@ -18,4 +20,4 @@ protected:
     void Awake() override;
 };
 
-}  // namespace Game
+}  // namespace Engine

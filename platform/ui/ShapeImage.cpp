@@ -1,6 +1,5 @@
-#include "game/screens/ShapeImage.h"
+#include "platform/ui/ShapeImage.h"
 
-#include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
@@ -8,11 +7,7 @@
 
 #include <algorithm>
 
-namespace Game {
-
-using namespace Engine;
-
-BH_REGISTER_COMPONENT(ShapeImage, r.Field("shape", &ShapeImage::shape).Field("radius", &ShapeImage::radius))
+namespace Engine {
 
 void ShapeImage::Awake() {
     Image* image = GetComponent<Image>();
@@ -29,4 +24,4 @@ void ShapeImage::Awake() {
     }
 }
 
-}  // namespace Game
+}  // namespace Engine
