@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
   $bhFetches: { next: 1, entries: {} },
 
   bh_fetch_start__deps: ['$bhFetches'],
-  bh_fetch_start: function(method, url, headers, body, bodySize, timeoutMs) {
+  bh_fetch_start: function(method, url, headers, body, bodySize, timeoutMs, maxBody) {
     var id = bhFetches.next++;
     var entry = { done: false, status: 0, error: null, headers: "", body: null, controller: new AbortController(), timedOut: false };
     bhFetches.entries[id] = entry;
@@ -25,19 +25,27 @@ mergeInto(LibraryManager.library, {
     var options = { method: UTF8ToString(method), headers: sent, signal: entry.controller.signal, redirect: "follow", credentials: "same-origin" };
     if (options.method !== "GET") options.body = HEAPU8.slice(body, body + bodySize);
     if (timeoutMs > 0) entry.timer = setTimeout(function() { entry.timedOut = true; entry.controller.abort(); }, timeoutMs);
+    var tooLong = null;   // the request's body limit, as the desktop's transfer words it
     fetch(UTF8ToString(url), options).then(function(response) {
       entry.status = response.status;
+      var announced = Number(response.headers.get("content-length"));
+      if (announced > maxBody) {
+        tooLong = "the body's announced " + announced + " bytes are more than the limit of " + maxBody;
+        entry.controller.abort();
+        throw new Error(tooLong);
+      }
       var names = [];
       response.headers.forEach(function(value, name) { names.push(name + ": " + value); });
       entry.headers = names.join("\n");
       return response.arrayBuffer();
     }).then(function(buffer) {
-      entry.body = new Uint8Array(buffer);
+      if (buffer.byteLength > maxBody) entry.error = "the body is longer than the limit of " + maxBody + " bytes";
+      else entry.body = new Uint8Array(buffer);
       entry.done = true;
       if (entry.timer) clearTimeout(entry.timer);
     }).catch(function(e) {
       // fetch says no more than that the request failed (refused, no route, CORS) or was aborted.
-      entry.error = entry.timedOut ? "Timeout was reached" : "Couldn't connect: " + (e && e.message ? e.message : String(e));
+      entry.error = tooLong || (entry.timedOut ? "Timeout was reached" : "Couldn't connect: " + (e && e.message ? e.message : String(e)));
       entry.status = entry.timedOut ? 0 : entry.status;
       entry.done = true;
       if (entry.timer) clearTimeout(entry.timer);

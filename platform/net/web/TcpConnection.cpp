@@ -74,11 +74,11 @@ struct TcpConnection::Impl {
     }
 };
 
-TcpConnection::TcpConnection(size_t receiveBufferSize, Handlers handlers)
-    : m(std::make_unique<Impl>(receiveBufferSize, std::move(handlers))) {}
+TcpConnection::TcpConnection(size_t receiveBufferSize, Handlers handlers, uint64_t maxQueuedBytes)
+    : m(std::make_unique<Impl>(receiveBufferSize, std::move(handlers))), m_MaxQueued(maxQueuedBytes) {}
 
-std::shared_ptr<TcpConnection> TcpConnection::Create(size_t receiveBufferSize, Handlers handlers) {
-    auto connection = std::shared_ptr<TcpConnection>(new TcpConnection(receiveBufferSize, std::move(handlers)));
+std::shared_ptr<TcpConnection> TcpConnection::Create(size_t receiveBufferSize, Handlers handlers, uint64_t maxQueuedBytes) {
+    auto connection = std::shared_ptr<TcpConnection>(new TcpConnection(receiveBufferSize, std::move(handlers), maxQueuedBytes));
     connection->m->owner = connection;
     return connection;
 }
@@ -132,7 +132,14 @@ void TcpConnection::Receive() {}   // the socket's messages arrive by themselves
 
 void TcpConnection::Send(std::vector<uint8_t> bytes) {
     if (bytes.empty() || !isConnected()) return;
-    // The browser takes the bytes at once and writes them in order.
+    // The browser takes the bytes at once and writes them in order; what it holds unsent is the queue.
+    unsigned long long buffered = 0;
+    emscripten_websocket_get_buffered_amount(m->socket, &buffered);
+    m_Queued.store(buffered, std::memory_order_relaxed);
+    if (buffered + bytes.size() > m_MaxQueued) {
+        Fail(Cause::SendQueueFull, std::make_error_code(std::errc::no_buffer_space));
+        return;
+    }
     if (emscripten_websocket_send_binary(m->socket, bytes.data(), static_cast<uint32_t>(bytes.size())) != EMSCRIPTEN_RESULT_SUCCESS)
         Fail(Cause::SendError, std::make_error_code(std::errc::broken_pipe));
 }

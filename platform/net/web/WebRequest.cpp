@@ -17,7 +17,8 @@
 
 // The browser's side (platform/host/web/library_bridgeherd.js).
 extern "C" {
-int bh_fetch_start(const char* method, const char* url, const char* headers, const uint8_t* body, size_t bodySize, int timeoutMs);
+int bh_fetch_start(const char* method, const char* url, const char* headers, const uint8_t* body, size_t bodySize, int timeoutMs,
+                   double maxBodyBytes);
 int bh_fetch_done(int id);
 int bh_fetch_status(int id);
 char* bh_fetch_error(int id);          // malloc'd; null on success
@@ -60,12 +61,17 @@ std::string Take(char* text) {
 constexpr std::string_view kFileScheme = "file://";
 
 // A file:// URL from the page's file system: no response code, curl's words when it cannot be read.
-void ReadFileUrl(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+void ReadFileUrl(const std::string& path, uint64_t maxBody, std::vector<uint8_t>& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "Couldn't open file " + path;
         return;
     }
+    if (static_cast<uint64_t>(in.tellg()) > maxBody) {
+        error = "the body is longer than the limit of " + std::to_string(maxBody) + " bytes";
+        return;
+    }
+    in.seekg(0);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -156,14 +162,14 @@ WebRequest& WebRequest::Send() {
     for (const auto& [name, value] : headers) headerLines.append(name).append("\n").append(value).append("\n");
     const int timeoutMs = timeout > 0 ? timeout * 1000 : 0;
     m_Transfer->id = bh_fetch_start(methodName(), m_Url.c_str(), headerLines.c_str(), reinterpret_cast<const uint8_t*>(m_Body.data()),
-                                    m_Body.size(), timeoutMs);
+                                    m_Body.size(), timeoutMs, static_cast<double>(maxBodyBytes));
     p.active.push_back(shared_from_this());
     return *this;
 }
 
 void WebRequest::Complete(int fetchId) {
     if (fetchId == 0) {
-        ReadFileUrl(Unescape(std::string_view(m_Url).substr(kFileScheme.size())), m_Bytes, m_Error);
+        ReadFileUrl(Unescape(std::string_view(m_Url).substr(kFileScheme.size())), maxBodyBytes, m_Bytes, m_Error);
     } else {
         m_ResponseCode = bh_fetch_status(fetchId);
         m_Error = Take(bh_fetch_error(fetchId));
