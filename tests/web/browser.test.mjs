@@ -5,7 +5,7 @@
 //   node --test tests/web/          (scripts/web test builds first; scripts/test runs it after the desktop suites)
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -151,6 +151,64 @@ describe("touch on a phone", () => {
       assert.equal(level.result.topText, "FAIL", "the second tap missed and the level failed");
     } finally {
       await context.close();
+    }
+  });
+});
+
+// A free loopback port (bound and let go: the bridge takes it a moment later).
+async function freePort() {
+  const probe = await serve({ root: pageRoot, port: 0 });
+  const { port } = probe.address();
+  await new Promise((done) => probe.close(done));
+  return port;
+}
+
+// A program of the test's, stopped however the test ends; resolves with it once `ready` matches its output.
+function start(command, args, ready) {
+  const child = spawn(command, args, { stdio: ["ignore", "pipe", "pipe"] });
+  let output = "";
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${command} did not start: ${output}`)), 20000);
+    const hear = (chunk) => {
+      output += chunk;
+      const m = ready.exec(output);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ child, match: m, output: () => output });
+      }
+    };
+    child.stdout.on("data", hear);
+    child.stderr.on("data", hear);
+    child.on("exit", (code) => reject(new Error(`${command} ended (${code}): ${output}`)));
+  });
+}
+
+describe("the showcase page", () => {
+  test("downloads its bundles from the test's server, opens a panel from them, and talks to a message server through websockify", async () => {
+    const bundles = process.env.BH_SHOWCASE_BUNDLES || path.join(root, "build/web-build/showcase-bundles");
+    const netserver = process.env.BH_NETSERVER || path.join(root, "build/release/tools/netserver/netserver");
+    const requested = [];
+    const bundleServer = await serve({ root: bundles, port: 0, log: () => {}, onRequest: (url) => requested.push(url) });
+    const message = await start(netserver, ["--rule", "1=1", "--for", "120"], /listening on (\d+)/);
+    const bridgePort = await freePort();
+    const bridge = await start("websockify", [`127.0.0.1:${bridgePort}`, `127.0.0.1:${message.match[1]}`], /proxying|Listen/i);
+    const { context, page } = await openPage();
+    try {
+      const assetUrl = `http://127.0.0.1:${bundleServer.address().port}/Linux`;
+      await page.goto(base + `?showcase&asset-url=${encodeURIComponent(assetUrl)}&server=127.0.0.1:${bridgePort}`);
+      const said = (text) => until(page, (text) => bridgeherd.log.some((l) => l.includes(text)), text, 60000);
+      await said("bundles in the cache from " + assetUrl);
+      await said("opened the panel of ui/info.bundle");
+      await said("connected to the message server");
+      await said("the message server answered");
+      for (const bundle of ["/Linux/Linux", "/Linux/ui/info.bundle", "/Linux/shared/materials.bundle"])
+        assert.ok(requested.includes(bundle), `${bundle} was downloaded (asked for: ${requested.join(", ")})`);
+      assert.ok(nonBlank(await page.screenshot()), "the showcase is drawn");
+    } finally {
+      await context.close();
+      bridge.child.kill();
+      message.child.kill();
+      bundleServer.close();
     }
   });
 });

@@ -16,7 +16,7 @@ const TYPES = {
   ".css": "text/css; charset=utf-8", ".bundle": "application/octet-stream", ".ttf": "font/ttf", ".ttc": "font/collection",
 };
 
-export function serve({ root, port = 8000, host = "127.0.0.1", log = () => {} }) {
+export function serve({ root, port = 8000, host = "127.0.0.1", log = () => {}, onRequest = () => {} }) {
   const top = path.resolve(root);
   const server = createServer(async (request, response) => {
     const headers = { "Access-Control-Allow-Origin": "*", "Cache-Control": "no-cache", "X-Content-Type-Options": "nosniff" };
@@ -35,6 +35,7 @@ export function serve({ root, port = 8000, host = "127.0.0.1", log = () => {} })
       response.writeHead(400, headers);
       return response.end();
     }
+    onRequest(name);
     // Only files under the root: the resolved path must stay inside it.
     const file = path.resolve(top, "." + (name.endsWith("/") ? name + "index.html" : name));
     if (file !== top && !file.startsWith(top + path.sep)) {
