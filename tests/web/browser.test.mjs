@@ -212,3 +212,52 @@ describe("the showcase page", () => {
     }
   });
 });
+
+describe("the page's pictures", () => {
+  // How far the browser's frame (WebGL2 on SwiftShader, GLSL ES 3.00) may be from the desktop's
+  // offscreen one (OpenGL 3.3 on llvmpipe) of the same frame: measured 0.26 of 255 on average per
+  // channel, 0.04 % of the pixels more than 32 apart (edges of anti-aliased triangles).
+  const MEAN_BOUND = 1.5, FAR_SHARE_BOUND = 0.005;
+
+  test("a fixed frame matches the desktop's offscreen picture of it", async () => {
+    const dir = mkdtempSync(path.join(tmpdir(), "bh-web-"));
+    const args = ["--seed", "7", "--fixed-dt", "0.0166667", "--frames", "240"];
+    execFileSync(desktop, ["--offscreen", "--data-dir", path.join(dir, "data"), "--screenshot", path.join(dir, "desktop.png"), ...args], { stdio: "pipe" });
+    const { context, page } = await openPage();
+    try {
+      await page.goto(base + "?seed=7&fixed-dt=0.0166667&frames=240");
+      await ended(page);
+      const browserShot = await page.locator("#canvas").screenshot();
+      const difference = await page.evaluate(async ([a, b]) => {
+        const pixels = async (base64) => {
+          const image = new Image();
+          image.src = "data:image/png;base64," + base64;
+          await image.decode();
+          const canvas = new OffscreenCanvas(image.width, image.height);
+          const g = canvas.getContext("2d");
+          g.drawImage(image, 0, 0);
+          return g.getImageData(0, 0, image.width, image.height);
+        };
+        const x = await pixels(a), y = await pixels(b);
+        if (x.width !== y.width || x.height !== y.height) return { size: `${x.width}x${x.height} against ${y.width}x${y.height}` };
+        let sum = 0, far = 0;
+        for (let i = 0; i < x.data.length; i += 4) {
+          let most = 0;
+          for (let c = 0; c < 3; ++c) {
+            const d = Math.abs(x.data[i + c] - y.data[i + c]);
+            sum += d;
+            most = Math.max(most, d);
+          }
+          if (most > 32) ++far;
+        }
+        const count = x.width * x.height;
+        return { mean: sum / (3 * count), farShare: far / count };
+      }, [browserShot.toString("base64"), readFileSync(path.join(dir, "desktop.png")).toString("base64")]);
+      assert.equal(difference.size, undefined, difference.size);
+      assert.ok(difference.mean < MEAN_BOUND, `mean difference ${difference.mean} of 255`);
+      assert.ok(difference.farShare < FAR_SHARE_BOUND, `${(difference.farShare * 100).toFixed(3)} % of the pixels far apart`);
+    } finally {
+      await context.close();
+    }
+  });
+});
