@@ -18,7 +18,10 @@ void Ended(int status) {
 
 // Frames stepped so far, for the page (its report of when input arrived, the tests' timing).
 void Stepped(int frames) {
-    EM_ASM({ Module.frames = $0; }, frames);
+    EM_ASM({
+        Module.frames = $0;
+        if ($0 == 1 && Module.onFirstFrame) Module.onFirstFrame();
+    }, frames);
 }
 
 void OneFrame(void* data) {

@@ -54,15 +54,22 @@
 
   // Writes under the data folder reach IndexedDB right after they happen: one sync at a time, and
   // one more if anything was written while it ran.
-  var syncing = null, again = false;
+  // A sync that meets a file going away under it (a temporary file renamed into place) fails;
+  // it is tried again, and said only if it keeps failing.
+  var syncing = null, again = false, failures = 0;
   function persist() {
     if (syncing) { again = true; return; }
     syncing = new Promise(function (done) {
       Module.FS.syncfs(false, function (error) {
-        if (error) console.warn("bridgeherd: the data folder could not be saved:", error);
         syncing = null;
+        if (error) {
+          if (++failures === 3) console.warn("bridgeherd: the data folder could not be saved:", error);
+          setTimeout(persist, 100 * failures);
+        } else {
+          failures = 0;
+          if (again) { again = false; persist(); }
+        }
         done();
-        if (again) { again = false; persist(); }
       });
     });
   }
@@ -113,11 +120,9 @@
       after("unlink", function (path) { return path; });
       after("rmdir", function (path) { return path; });
     }],
-    onRuntimeInitialized: function () {
-      requestAnimationFrame(function () {
-        page.firstFrame = performance.now();
-        loading.hidden = true;
-      });
+    onFirstFrame: function () {
+      page.firstFrame = performance.now();   // ms since the navigation began
+      loading.hidden = true;
     },
     onProgramEnd: function (code) {
       page.ended = true;
