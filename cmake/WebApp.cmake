@@ -4,6 +4,8 @@
 set(BH_WEB_OUTPUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Folder of the page (scripts/web: build/web)")
 set(web_host "${CMAKE_SOURCE_DIR}/platform/host/web")
 set(ui_font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+# The CJK fallback face stays out of the first download: the page fetches it when a text needs it.
+set(cjk_font /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 
 set_target_properties(bridgeherd PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${BH_WEB_OUTPUT}" SUFFIX ".js")
 set_property(TARGET bridgeherd PROPERTY COMPILE_DEFINITIONS BH_SHOWCASE_BUNDLES="/showcase-bundles/Linux")
@@ -25,4 +27,6 @@ set_property(TARGET bridgeherd APPEND PROPERTY LINK_DEPENDS "${web_host}/library
 # The page of our own (emscripten's HTML shell needs a minifier Debian leaves out).
 add_custom_command(TARGET bridgeherd POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy "${web_host}/index.html" "${BH_WEB_OUTPUT}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${web_host}/page.js" "${BH_WEB_OUTPUT}/page.js")
+  COMMAND ${CMAKE_COMMAND} -E copy "${web_host}/page.js" "${BH_WEB_OUTPUT}/page.js"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${BH_WEB_OUTPUT}/fonts"
+  COMMAND ${CMAKE_COMMAND} -E copy "${cjk_font}" "${BH_WEB_OUTPUT}/fonts/wqy-microhei.ttc")

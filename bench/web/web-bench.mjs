@@ -34,6 +34,8 @@ for (const name of readdirSync(pageRoot)) {
   console.log(`  ${name.padEnd(18)} ${mb(bytes.length).padStart(9)}  gzip ${mb(g).padStart(9)}  brotli ${mb(b).padStart(9)}`);
 }
 console.log(`transfer: ${mb(raw)} as built; gzip ${mb(gzip)} (${ratio(gzip, raw)}), brotli ${mb(brotli)} (${ratio(brotli, raw)})`);
+const cjk = readFileSync(path.join(pageRoot, "fonts/wqy-microhei.ttc"));
+console.log(`  the CJK face, fetched only when a text needs it: ${mb(cjk.length)}, gzip ${mb(gzipSync(cjk, { level: 9 }).length)}`);
 
 // --- 2 and 3 in the browser ----------------------------------------------------------------------
 const server = await serve({ root: pageRoot, port: 0 });

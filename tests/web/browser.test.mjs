@@ -25,7 +25,7 @@ before(async () => {
   base = `http://127.0.0.1:${server.address().port}/`;
   browser = await chromium.launch({
     executablePath: process.env.BH_CHROMIUM || "/usr/bin/chromium",
-    args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
+    args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
            "--disable-renderer-backgrounding", "--disable-background-timer-throttling"],
   });
 });
@@ -148,6 +148,10 @@ describe("touch on a phone", () => {
       assert.deepEqual(results(played.report), results(reference), `script:\n${lines.join("\n")}`);
       const level = played.report.levels[0];
       assert.equal(level.goodCount + level.perfectCount, 1, "the first tap hit: " + JSON.stringify(level));
+      // Sound: the first touch let the page's audio start, and the game's clips play through it.
+      const sound = await page.evaluate(() => bridgeherd.sound());
+      assert.equal(sound && sound.state, "running", JSON.stringify(sound));
+      assert.ok(sound.started >= Object.values(level.sounds).reduce((a, b) => a + b, 0), JSON.stringify({ sound, sounds: level.sounds }));
       assert.equal(level.result.topText, "FAIL", "the second tap missed and the level failed");
     } finally {
       await context.close();

@@ -74,12 +74,13 @@ mergeInto(LibraryManager.library, {
   },
 
   // --- Sound (platform/audio/web/AudioMixer.cpp) ------------------------------------------------
-  $bhAudio: { context: null, buffers: {}, nextBuffer: 1, voices: [] },
+  $bhAudio: { context: null, buffers: {}, nextBuffer: 1, voices: [], started: 0 },   // started: voices begun, for the page
 
   bh_audio_open__deps: ['$bhAudio'],
   bh_audio_open: function() {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
+    Module.audio = bhAudio;
     if (!bhAudio.context) {
       bhAudio.context = new Context();
       // Browsers keep a page's audio suspended until the player touches, clicks or types.
@@ -136,6 +137,7 @@ mergeInto(LibraryManager.library, {
     gain.connect(context.destination);
     source.start(0, Math.min(Math.max(offset, 0), data.duration));
     bhAudio.voices[voice] = { source: source, gain: gain };
+    ++bhAudio.started;
   },
   bh_audio_volume__deps: ['$bhAudio'],
   bh_audio_volume: function(voice, volume) { var v = bhAudio.voices[voice]; if (v) v.gain.gain.value = volume; },

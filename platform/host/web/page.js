@@ -26,6 +26,9 @@
     log: [],                      // what the program printed
     input: [],                    // touches and clicks as they came: {type, frame} (frames stepped before it)
     frames: function () { return Module.frames || 0; },
+    sound: function () {          // the page's audio: "running" once a touch has let it start; voices begun
+      return Module.audio && Module.audio.context ? { state: Module.audio.context.state, started: Module.audio.started } : null;
+    },
     report: function () {
       try {
         return JSON.parse(new TextDecoder().decode(Module.FS.readFile(REPORT)));
