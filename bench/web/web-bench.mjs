@@ -73,7 +73,7 @@ const web = await page.evaluate(() => bridgeherd.report());
 await context.close();
 const dir = mkdtempSync(path.join(tmpdir(), "bh-bench-"));
 execFileSync(desktop, ["--offscreen", "--data-dir", path.join(dir, "data"), "--report", path.join(dir, "r.json"),
-                       ...Object.entries(levelArgs).flatMap(([k, v]) => [`--${k}`, v])]);
+                       ...Object.entries(levelArgs).map(([k, v]) => `--${k}=${v}`)]);
 const desk = JSON.parse(readFileSync(path.join(dir, "r.json"), "utf8"));
 for (const [key, what] of [["frameMs", "whole frame"], ["frameCpuMs", "simulation"]])
   console.log(`level 45 ${what} (${key}) median ${web[key].median.toFixed(2)} ms, p99 ${web[key].p99.toFixed(2)} ms in the browser; ` +
