@@ -53,9 +53,30 @@ async function until(page, predicate, arg, timeout = 120000) {
 const ended = (page) => until(page, () => window.bridgeherd && window.bridgeherd.ended);
 const framesAtLeast = (page, n) => until(page, (n) => window.bridgeherd && window.bridgeherd.frames() >= n, n);
 
-// The share of pixels of a PNG screenshot that differ from its first pixel (a blank frame is one colour).
-function nonBlank(png) {
-  return new Set(png.subarray(png.length / 2, png.length / 2 + 4096)).size > 8;
+// Pictures are decoded by the page itself (a canvas of its own): the tests need no image library.
+// pictures(page, [png, ...], how): `how` runs in the page on the decoded ImageData of each.
+function pictures(page, pngs, how) {
+  return page.evaluate(async ([images, how]) => {
+    const decoded = await Promise.all(images.map(async (base64) => {
+      const image = new Image();
+      image.src = "data:image/png;base64," + base64;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const g = canvas.getContext("2d");
+      g.drawImage(image, 0, 0);
+      return g.getImageData(0, 0, image.width, image.height);
+    }));
+    return new Function("pictures", how)(decoded);
+  }, [pngs.map((png) => png.toString("base64")), how]);
+}
+
+// Colours in a screenshot of the canvas: a blank frame has one.
+async function colours(page) {
+  const png = await page.locator("#canvas").screenshot();
+  return pictures(page, [png], `
+    const seen = new Set(), d = pictures[0].data;
+    for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return seen.size;`);
 }
 
 describe("the game page", () => {
@@ -64,7 +85,7 @@ describe("the game page", () => {
     try {
       await page.goto(base + "?seed=7&fixed-dt=0.0166667&autoplay=perfect&levels=1");
       await framesAtLeast(page, 5);
-      assert.ok(nonBlank(await page.screenshot()), "the first frames are not blank");
+      assert.ok((await colours(page)) > 100, "the first frames are not blank");
       await ended(page);
       const first = await page.evaluate(() => ({ report: bridgeherd.report(), status: bridgeherd.status }));
       assert.equal(first.status, 0, page.printed.join("\n"));
@@ -207,7 +228,7 @@ describe("the showcase page", () => {
       await said("the message server answered");
       for (const bundle of ["/Linux/Linux", "/Linux/ui/info.bundle", "/Linux/shared/materials.bundle"])
         assert.ok(requested.includes(bundle), `${bundle} was downloaded (asked for: ${requested.join(", ")})`);
-      assert.ok(nonBlank(await page.screenshot()), "the showcase is drawn");
+      assert.ok((await colours(page)) > 100, "the showcase is drawn");
     } finally {
       await context.close();
       bridge.child.kill();
@@ -232,18 +253,9 @@ describe("the page's pictures", () => {
       await page.goto(base + "?seed=7&fixed-dt=0.0166667&frames=240");
       await ended(page);
       const browserShot = await page.locator("#canvas").screenshot();
-      const difference = await page.evaluate(async ([a, b]) => {
-        const pixels = async (base64) => {
-          const image = new Image();
-          image.src = "data:image/png;base64," + base64;
-          await image.decode();
-          const canvas = new OffscreenCanvas(image.width, image.height);
-          const g = canvas.getContext("2d");
-          g.drawImage(image, 0, 0);
-          return g.getImageData(0, 0, image.width, image.height);
-        };
-        const x = await pixels(a), y = await pixels(b);
-        if (x.width !== y.width || x.height !== y.height) return { size: `${x.width}x${x.height} against ${y.width}x${y.height}` };
+      const difference = await pictures(page, [browserShot, readFileSync(path.join(dir, "desktop.png"))], `
+        const [x, y] = pictures;
+        if (x.width !== y.width || x.height !== y.height) return { size: x.width + "x" + x.height + " against " + y.width + "x" + y.height };
         let sum = 0, far = 0;
         for (let i = 0; i < x.data.length; i += 4) {
           let most = 0;
@@ -255,8 +267,7 @@ describe("the page's pictures", () => {
           if (most > 32) ++far;
         }
         const count = x.width * x.height;
-        return { mean: sum / (3 * count), farShare: far / count };
-      }, [browserShot.toString("base64"), readFileSync(path.join(dir, "desktop.png")).toString("base64")]);
+        return { mean: sum / (3 * count), farShare: far / count };`);
       assert.equal(difference.size, undefined, difference.size);
       assert.ok(difference.mean < MEAN_BOUND, `mean difference ${difference.mean} of 255`);
       assert.ok(difference.farShare < FAR_SHARE_BOUND, `${(difference.farShare * 100).toFixed(3)} % of the pixels far apart`);
