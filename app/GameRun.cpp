@@ -8,11 +8,9 @@
 #include "app/LevelDump.h"
 #include "app/PlayWatch.h"
 #include "app/RunReport.h"
-#include "game/play/Main.h"
-#include "game/play/PlayComponents.h"
 #include "framework/core/LogSystem.h"
+#include "game/play/Main.h"
 #include "game/services/Config.h"
-#include "game/services/MiraboAppConfig.h"
 #include "platform/core/Application.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
@@ -43,13 +41,11 @@ GameRun::~GameRun() {
 }
 
 void GameRun::Start() {
-    Game::RegisterPlayComponents();
     Game::Main::developmentKeys = m_Options.dev;
     // A player's terminal shows what went wrong, not the lines meant for developers (the ad SDK's
     // callbacks, the stand-ins' notes): those still reach the log's listeners and the overlay's
     // console, and --dev prints them too.
     Debug::SetConsoleMinimum(m_Options.dev ? LogType::Log : LogType::Warning);
-    Game::MiraboAppConfig::Register();
     Random::InitState(m_Seed);
     // The game's log file (its exit line among others) goes where the configuration says; left
     // unset, every run would end with the log system's "no path" error.

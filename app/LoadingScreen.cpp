@@ -2,6 +2,7 @@
 
 #include "game/play/LoadScene.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Module.h"
 #include "platform/core/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Graphics.h"
@@ -23,6 +24,12 @@ void LoadingScreen::Update() {
     // The driver builds every shader variant of play while the bar fills (Graphics::WarmUp).
     const bool warmedUp = Engine::Graphics::WarmUp();
     if (m_Shown >= 1.f && warmedUp && loader->isHeld()) loader->AllowSceneActivation();
+}
+
+const Engine::Module& ProgramModule() {
+    static const Engine::Module m{"program", {"game"}, "LoadingScreen",
+                                  [](Engine::ModuleSetup&) { BH_INSTALL_COMPONENT(LoadingScreen); }};
+    return m;
 }
 
 }  // namespace App

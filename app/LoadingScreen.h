@@ -7,6 +7,7 @@
 
 namespace Engine {
 class RectTransform;
+struct Module;
 }
 
 namespace App {
@@ -24,5 +25,8 @@ protected:
 private:
     float m_Shown = 0.f;
 };
+
+// The program's own components (the loading screen's bar) registered, for the loading scene.
+const Engine::Module& ProgramModule();
 
 }  // namespace App

@@ -17,7 +17,6 @@
 #include "framework/ui/UIScrollPage.h"
 #include "framework/ui/UISystem.h"
 #include "game/play/CameraController.h"
-#include "game/play/PlayComponents.h"
 #include "game/play/PlayerController.h"
 #include "game/services/Config.h"
 #include "platform/core/Behaviour.h"
@@ -231,7 +230,6 @@ std::string DefaultShowcaseAssetUrl() {
 }
 
 void BuildShowcase(const ShowcaseOptions& options) {
-    Game::RegisterPlayComponents();      // PlayerController, testRotate, Test, and the screens' rounded images
     // --- Look, sun ------------------------------------------------------------------------------
     auto& look = RenderSettings::current();
     look.ambientLight = Color(0.45f, 0.5f, 0.6f);

@@ -3,10 +3,13 @@
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/GameRun.h"
+#include "app/LoadingScreen.h"
 #include "app/OutputFile.h"
 #include "app/Showcase.h"
+#include "framework/content/ContentModule.h"
 #include "framework/network/NetworkModule.h"
-#include "game/play/PlayComponents.h"
+#include "framework/ui/PanelsModule.h"
+#include "game/play/GameModule.h"
 #include "platform/assets/ComponentReference.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -37,7 +40,11 @@ int Fail(const std::string& message) {
 std::vector<const Engine::Module*> ProgramModules() {
     return {&Engine::ProfilerModule(),         // samples only while switched on
             &Engine::GUIModule(),              // the OnGUI pass (the developer overlay)
-            &Framework::NetworkModule()};      // the message connections (--server)
+            &Framework::NetworkModule(),       // the message connections (--server)
+            &Framework::ContentModule(),       // the content services' components
+            &Framework::PanelsModule(),        // the framework UI's components
+            &Game::GameModule(),               // the game's components
+            &App::ProgramModule()};            // the loading screen's
 }
 
 std::string Also(const App::GameRun& run) {
@@ -82,6 +89,7 @@ private:
         Engine::HeadlessHost::Options hostOptions;
         if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
         hostOptions.modules = ProgramModules();
+        hostOptions.quitOnSignals = true;   // a window host hears them through its window system
         return hostOptions;
     }
     bool SceneOnly() const { return m_Options.demo || m_Options.showcase; }
@@ -155,7 +163,6 @@ int PrintComponents() {
     Engine::HeadlessHost::Options hostOptions;
     hostOptions.modules = ProgramModules();
     Engine::HeadlessHost host(hostOptions);
-    Game::RegisterPlayComponents();
     std::fputs(Engine::ComponentReferenceJson().c_str(), stdout);
     return 0;
 }

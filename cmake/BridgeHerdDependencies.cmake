@@ -99,3 +99,14 @@ if(NOT TARGET BridgeHerdDeps::bullet)
   target_include_directories(BridgeHerdDeps::bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
   target_link_libraries(BridgeHerdDeps::bullet INTERFACE ${BULLET_LIBRARIES})
 endif()
+
+# Headers only of libraries the engine loads when it first needs them (a sound device, a web
+# request): SDL_mixer (platform/audio's MixerLibrary.h) and libcurl (platform/net's CurlLibrary.h).
+macro(bh_headers_of name dirs)
+  if(NOT TARGET BridgeHerdDeps::${name})
+    add_library(BridgeHerdDeps::${name} INTERFACE IMPORTED GLOBAL)
+    target_include_directories(BridgeHerdDeps::${name} SYSTEM INTERFACE ${dirs})
+  endif()
+endmacro()
+bh_headers_of(sdl2_mixer_headers "${SDL2_MIXER_INCLUDE_DIRS}")
+bh_headers_of(curl_headers "${CURL_INCLUDE_DIRS}")

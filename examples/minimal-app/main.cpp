@@ -8,6 +8,7 @@
 // Headless (the default), it stops once the list is shown and the answer has come (or after a
 // minute, failing); with --window it runs until the window closes.
 #include "framework/content/BundleSetFetch.h"
+#include "framework/content/ContentModule.h"
 #include "framework/content/DataObject.h"
 #include "framework/content/DataSystem.h"
 #include "framework/content/DownloadSystem.h"
@@ -15,6 +16,7 @@
 #include "framework/core/EventSystem.h"
 #include "framework/network/NetworkModule.h"
 #include "framework/network/NetworkSystem.h"
+#include "framework/ui/PanelsModule.h"
 #include "framework/ui/UISystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,9 +127,10 @@ struct App {
             answered = true;
             Refresh();
         });
-        server->onConnect += Engine::Event<bool, const std::string&>::Handler([server](bool ok, const std::string& why) {
-            if (ok) server->Send(server->GetMessage(kHello));
-            else Engine::Debug::LogError("minimal-app: no message server: " + why);
+        const std::weak_ptr<NetworkServer> weak = server;   // the connection keeps its listeners: no cycle
+        server->onConnect += Engine::Event<bool, const std::string&>::Handler([weak](bool ok, const std::string& why) {
+            if (const auto self = weak.lock(); self && ok) self->Send(self->GetMessage(kHello));
+            else if (!ok) Engine::Debug::LogError("minimal-app: no message server: " + why);
         });
         server->Connect(address.substr(0, colon), std::atoi(address.c_str() + colon + 1), false);
     }
@@ -157,7 +161,9 @@ int main(int argc, char** argv) {
     }
     Engine::Application::SetPersistentDataPath(dataDir);   // the download cache and its versions
     DownloadSystem::Init(dataDir + "/Cache");
-    const std::vector<const Engine::Module*> modules{&NetworkModule()};   // the connections' per-frame check
+    // The framework's modules this app uses; the engine's physics and ads it does without.
+    const std::vector<const Engine::Module*> modules{&ContentModule(), &PanelsModule(), &NetworkModule()};
+    const std::vector<std::string_view> leaveOut{"physics", "ads"};
 
     App app;
     const auto start = [&] {
@@ -166,18 +172,17 @@ int main(int argc, char** argv) {
         if (positional.size() == 2) app.Connect(positional[1]);
     };
     if (window) {
-        Engine::WindowHost host(Engine::WindowHost::Options{.modules = modules});
+        Engine::WindowHost host(Engine::WindowHost::Options{.modules = modules, .leaveOut = leaveOut});
         start();
         host.Run();
         return 0;
     }
-    Engine::HeadlessHost host(Engine::HeadlessHost::Options{.modules = modules});
+    Engine::HeadlessHost host(Engine::HeadlessHost::Options{.modules = modules, .leaveOut = leaveOut});
     start();
     // Headless frames take microseconds and the network takes real time: wait for a real minute.
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    host.RunUntil([&] { return (app.listed && (app.answered || positional.size() == 1)) || std::chrono::steady_clock::now() > end; },
-                  INT32_MAX);
-    const bool done = app.listed && (app.answered || positional.size() == 1);
+    const auto done = [&] { return app.listed && (app.answered || positional.size() == 1); };
+    host.RunUntil([&] { return done() || std::chrono::steady_clock::now() > end; }, INT32_MAX);
     std::printf("%s\nserver: %s\n", app.list.c_str(), app.answer.c_str());
-    return done ? 0 : 1;
+    return done() ? 0 : 1;
 }

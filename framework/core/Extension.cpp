@@ -1,33 +1,13 @@
 #include "framework/core/Extension.h"
 
-#include "platform/animation/Animation.h"
 #include "platform/core/Format.h"
 #include "platform/core/Md5.h"
-#include "platform/physics/Physics.h"
-#include "platform/system/Handheld.h"
-#include "platform/ui/RectTransform.h"   // Dropdown.h needs it complete and does not include it
-#include "platform/ui/Dropdown.h"
-#include "platform/ui/EventTrigger.h"
-
-#include <algorithm>
-#include <stdexcept>
 
 namespace Framework {
 
 namespace {
 // The byte as the system has always shown it: signed, except that 128 stays 128.
 int ShownByte(uint8_t b) { return b > 128 ? b - 256 : b; }
-
-template <class T>
-T& Required(T* component, const char* helper) {
-    if (!component) throw std::invalid_argument(std::string("Extension::") + helper + ": no component given");
-    return *component;
-}
-
-using Entries = std::vector<std::shared_ptr<Engine::EventTrigger::Entry>>;
-Entries::iterator FirstEntry(Entries& entries, Engine::EventTriggerType kind) {
-    return std::find_if(entries.begin(), entries.end(), [kind](const auto& e) { return e && e->eventID == kind; });
-}
 }  // namespace
 
 std::string Extension::ToString(std::span<const uint8_t> bytes) {
@@ -79,43 +59,6 @@ std::optional<ValueType> Extension::GetType(std::string_view keyword) {
         return type;
     }
     return std::nullopt;
-}
-
-void Extension::Vibrate() { Engine::Handheld::Vibrate(); }
-
-Engine::AnimationState* Extension::GetAnimationState(Engine::Animation* animation, std::string_view clipName) {
-    return Required(animation, "GetAnimationState")[clipName];
-}
-
-bool Extension::Raycast(const Engine::Vector3& origin, const Engine::Vector3& direction, float maxDistance, int layerMask,
-                        Engine::RaycastHit& hit) {
-    return Engine::Physics::Raycast(origin, direction, hit, maxDistance, layerMask);
-}
-
-void Extension::AddTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind, const TriggerCallback& callback) {
-    Entries& entries = Required(trigger, "AddTrigger").triggers;
-    auto it = FirstEntry(entries, kind);
-    if (it == entries.end()) it = entries.insert(entries.end(), std::make_shared<Engine::EventTrigger::Entry>(kind));
-    (*it)->callback.Subscribe(callback);
-}
-
-void Extension::RemoveTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind, const TriggerCallback& callback) {
-    Entries& entries = Required(trigger, "RemoveTrigger").triggers;
-    if (const auto it = FirstEntry(entries, kind); it != entries.end()) (*it)->callback.Unsubscribe(callback);
-}
-
-void Extension::RemoveAllTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind) {
-    Entries& entries = Required(trigger, "RemoveAllTrigger").triggers;
-    if (const auto it = FirstEntry(entries, kind); it != entries.end()) {
-        (*it)->callback.Clear();
-        entries.erase(it);
-    }
-}
-
-void Extension::ResetDropDownOptions(Engine::Dropdown* dropdown, const std::vector<std::string>& texts) {
-    Engine::Dropdown& d = Required(dropdown, "ResetDropDownOptions");
-    d.ClearOptions();
-    d.AddOptions(texts);
 }
 
 }  // namespace Framework

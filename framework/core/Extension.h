@@ -1,29 +1,29 @@
 // Stateless helpers: text forms of byte arrays and data sizes, type keywords, MD5 text, and thin
-// conveniences over engine facilities.
+// conveniences over engine facilities. The conveniences are defined in this header, so the
+// framework's core library links none of the engine parts they wrap: a program that calls one
+// links that part itself (animation, physics, ui, system: BridgeHerd::platform_<part>).
 #pragma once
 
 #include "framework/core/ValueType.h"
+#include "platform/animation/Animation.h"
 #include "platform/core/Delegate.h"
 #include "platform/math/Vector.h"
+#include "platform/physics/Physics.h"
+#include "platform/system/Handheld.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace Engine {
-class Animation;
-struct AnimationState;
-class Dropdown;
-class EventTrigger;
-enum class EventTriggerType;
-class PointerEventData;
-struct RaycastHit;
-}  // namespace Engine
 
 namespace Framework {
 
@@ -69,25 +69,58 @@ public:
 
     // --- Engine conveniences ---------------------------------------------------------------
     // A missing component throws std::invalid_argument naming the helper.
-    static void Vibrate();                                          // one short vibration of the handset
-    // The named clip's playback state, or nullptr if the component has no clip of that name.
-    static Engine::AnimationState* GetAnimationState(Engine::Animation* animation, std::string_view clipName);
-    // The physics ray cast: true on a hit, whose details land in `hit`.
+    static void Vibrate() { Engine::Handheld::Vibrate(); }          // one short vibration of the handset (system)
+    // The named clip's playback state, or nullptr if the component has no clip of that name (animation).
+    static Engine::AnimationState* GetAnimationState(Engine::Animation* animation, std::string_view clipName) {
+        return Required(animation, "GetAnimationState")[clipName];
+    }
+    // The physics ray cast: true on a hit, whose details land in `hit` (physics).
     static bool Raycast(const Engine::Vector3& origin, const Engine::Vector3& direction, float maxDistance, int layerMask,
-                        Engine::RaycastHit& hit);
+                        Engine::RaycastHit& hit) {
+        return Engine::Physics::Raycast(origin, direction, hit, maxDistance, layerMask);
+    }
 
-    // --- Event-trigger entries -------------------------------------------------------------
+    // --- Event-trigger entries (ui) --------------------------------------------------------
     using TriggerCallback = Engine::Delegate<void(Engine::PointerEventData&)>;
     // Adds the callback to the first entry of the kind, making that entry if there is none.
-    static void AddTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind, const TriggerCallback& callback);
+    static void AddTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind, const TriggerCallback& callback) {
+        Entries& entries = Required(trigger, "AddTrigger").triggers;
+        auto it = FirstEntry(entries, kind);
+        if (it == entries.end()) it = entries.insert(entries.end(), std::make_shared<Engine::EventTrigger::Entry>(kind));
+        (*it)->callback.Subscribe(callback);
+    }
     // The first entry of the kind loses the callback (RemoveTrigger), or goes with all its
     // callbacks (RemoveAllTrigger). No entry of the kind: nothing happens.
-    static void RemoveTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind, const TriggerCallback& callback);
-    static void RemoveAllTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind);
+    static void RemoveTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind, const TriggerCallback& callback) {
+        Entries& entries = Required(trigger, "RemoveTrigger").triggers;
+        if (const auto it = FirstEntry(entries, kind); it != entries.end()) (*it)->callback.Unsubscribe(callback);
+    }
+    static void RemoveAllTrigger(Engine::EventTrigger* trigger, Engine::EventTriggerType kind) {
+        Entries& entries = Required(trigger, "RemoveAllTrigger").triggers;
+        if (const auto it = FirstEntry(entries, kind); it != entries.end()) {
+            (*it)->callback.Clear();
+            entries.erase(it);
+        }
+    }
 
-    // --- Widgets ---------------------------------------------------------------------------
+    // --- Widgets (ui) ----------------------------------------------------------------------
     // Clears the drop-down's options, then adds one text option per text, in order.
-    static void ResetDropDownOptions(Engine::Dropdown* dropdown, const std::vector<std::string>& texts);
+    static void ResetDropDownOptions(Engine::Dropdown* dropdown, const std::vector<std::string>& texts) {
+        Engine::Dropdown& d = Required(dropdown, "ResetDropDownOptions");
+        d.ClearOptions();
+        d.AddOptions(texts);
+    }
+
+private:
+    template <class T>
+    static T& Required(T* component, const char* helper) {
+        if (!component) throw std::invalid_argument(std::string("Extension::") + helper + ": no component given");
+        return *component;
+    }
+    using Entries = std::vector<std::shared_ptr<Engine::EventTrigger::Entry>>;
+    static Entries::iterator FirstEntry(Entries& entries, Engine::EventTriggerType kind) {
+        return std::find_if(entries.begin(), entries.end(), [kind](const auto& e) { return e && e->eventID == kind; });
+    }
 };
 
 }  // namespace Framework

@@ -96,6 +96,7 @@ void GameManager::OnInit() {
     followAnimals.reserve(kMaxAnimals);
     preToFollowAnimals.reserve(kMaxAnimals);
     m_Spots.reserve(kMaxAnimals);
+    m_PopupBuffer.reserve(kSparePopups);
     rockMaterial.clear();
     for (int i = 0; i < 3; ++i) rockMaterial.push_back(Resources::Load<Material>("rocks/" + std::to_string(i)));
     if (GameObject* original = Resources::Load<GameObject>("successPanel")) {
@@ -403,6 +404,12 @@ void GameManager::OnFail() {
     isGameOver = true;
     if (CameraController* camera = myCameraController.Get())
         Tweens::ShakePosition(camera->transform(), 1.f, 0.5f, 20, 90.f, false, true)->SetEase(Ease::Linear);
+    // The announcement takes the screen: a pop-up still up from a landing just before goes.
+    if (textEffectPool) {
+        textEffectPool->GetAll(m_PopupBuffer);
+        for (textEffect* popup : m_PopupBuffer) popup->OnHide();
+        m_PopupBuffer.clear();
+    }
     interfacePanel::instance().OnShowText("OH NO!");
     if (Bridge* red = atBridgeRed.Get()) red->OnRandomForce();
     for (size_t i = 0; i < followAnimals.size(); ++i)

@@ -97,6 +97,7 @@ public:
     static constexpr int kMaxAnimals = 64;
     static constexpr int kMaxPathPoints = 1024;
     static constexpr size_t kSpareDelayedCalls = 16;   // delayed calls beside the herd's, made with the level
+    static constexpr size_t kSparePopups = 8;          // score pop-ups up at once (one lives 0.7 s)
     // Seconds an animal joining in play waits for each point queued on the herd's last animal.
     static constexpr float kSecondsPerPathPoint = 0.08f;
 
@@ -118,6 +119,7 @@ private:
     template <class T> void ClearAndDetach(std::optional<Framework::ObjectPool<T>>& pool, std::vector<T*>& buffer);
     std::vector<plants*> m_PlantsBuffer;        // reused by ClearAndDetach
     std::vector<animals*> m_AnimalsBuffer;
+    std::vector<textEffect*> m_PopupBuffer;     // reused by OnFail
     std::vector<Engine::Vector3> m_Spots;       // the herd's places on the success platform, reused
     int m_FinalWalkers = 0;                     // animals of the final walk not yet on their spot
     int m_NextJoiner = 0;                       // followAnimals index of the next to fall in behind it

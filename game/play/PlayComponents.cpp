@@ -10,23 +10,23 @@ namespace Game {
 void RegisterPlayComponents() {
     RegisterScreenComponents();
     PlaySession::SetSource(&GameSession);
-    BH_LINK_COMPONENT(AnnulusQuad);
-    BH_LINK_COMPONENT(Bridge);
-    BH_LINK_COMPONENT(CameraController);
-    BH_LINK_COMPONENT(Collide);
-    BH_LINK_COMPONENT(ControlHandler);
-    BH_LINK_COMPONENT(GameManager);
-    BH_LINK_COMPONENT(LoadScene);
-    BH_LINK_COMPONENT(Main);
-    BH_LINK_COMPONENT(PlayerController);
-    BH_LINK_COMPONENT(Test);
-    BH_LINK_COMPONENT(animals);
-    BH_LINK_COMPONENT(cubePanel);
-    BH_LINK_COMPONENT(plants);
-    BH_LINK_COMPONENT(randomAnimal);
-    BH_LINK_COMPONENT(rocks);
-    BH_LINK_COMPONENT(successPanel);
-    BH_LINK_COMPONENT(testRotate);
+    BH_INSTALL_COMPONENT(AnnulusQuad);
+    BH_INSTALL_COMPONENT(Bridge);
+    BH_INSTALL_COMPONENT(CameraController);
+    BH_INSTALL_COMPONENT(Collide);
+    BH_INSTALL_COMPONENT(ControlHandler);
+    BH_INSTALL_COMPONENT(GameManager);
+    BH_INSTALL_COMPONENT(LoadScene);
+    BH_INSTALL_COMPONENT(Main);
+    BH_INSTALL_COMPONENT(PlayerController);
+    BH_INSTALL_COMPONENT(Test);
+    BH_INSTALL_COMPONENT(animals);
+    BH_INSTALL_COMPONENT(cubePanel);
+    BH_INSTALL_COMPONENT(plants);
+    BH_INSTALL_COMPONENT(randomAnimal);
+    BH_INSTALL_COMPONENT(rocks);
+    BH_INSTALL_COMPONENT(successPanel);
+    BH_INSTALL_COMPONENT(testRotate);
 }
 
 }  // namespace Game

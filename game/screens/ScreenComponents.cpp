@@ -7,10 +7,10 @@ namespace Game {
 
 void RegisterScreenComponents() {
     RegisterServiceComponents();
-    BH_LINK_COMPONENT(ButtonEventTrigger);
-    BH_LINK_COMPONENT(ButtonSmash);
-    BH_LINK_COMPONENT(EvenTriggerCall);
-    BH_LINK_COMPONENT(textEffect);
+    BH_INSTALL_COMPONENT(ButtonEventTrigger);
+    BH_INSTALL_COMPONENT(ButtonSmash);
+    BH_INSTALL_COMPONENT(EvenTriggerCall);
+    BH_INSTALL_COMPONENT(textEffect);
 }
 
 }  // namespace Game

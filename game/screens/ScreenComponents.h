@@ -1,5 +1,5 @@
-// Keeps every screen component's registration linked in (after the services' below them), so
-// templates and scene files can name them. The gameplay's registration calls it.
+// Registers every screen component (after the services' below them), so templates and scene
+// files can name them. The gameplay's registration runs it, as part of the game module's install.
 #pragma once
 
 namespace Game {

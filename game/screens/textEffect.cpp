@@ -5,6 +5,7 @@
 #include "game/screens/interfacePanel.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITweens.h"
@@ -45,6 +46,7 @@ void textEffect::OnShow(Framework::ObjectPool<textEffect>* objectPool, Vector2 t
     combText->gameObject()->SetActive(comb > 0);
     combText->SetText(std::to_string(comb));
 
+    m_Pool = objectPool;
     RectTransform* rect = myRectTransform.Get();
     rect->SetAnchoredPosition(targetVector2);
     myCanvasGroup->alpha = 1.f;
@@ -57,6 +59,13 @@ void textEffect::OnShow(Framework::ObjectPool<textEffect>* objectPool, Vector2 t
                 if (objectPool) objectPool->Remove(this);
             });
     });
+}
+
+void textEffect::OnHide() {
+    if (RectTransform* rect = myRectTransform.Get()) Tweens::Kill(rect);
+    if (CanvasGroup* group = myCanvasGroup.Get()) Tweens::Kill(group);
+    if (m_Pool) m_Pool->Remove(this);
+    m_Pool = nullptr;
 }
 
 }  // namespace Game

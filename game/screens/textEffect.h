@@ -42,9 +42,12 @@ public:
     // Shows the pop-up at `targetVector2` in the canvas (type 0 good, 1 perfect; comb 0 shows no
     // number) and gives it back to `objectPool` when its animation ends.
     void OnShow(Framework::ObjectPool<textEffect>* objectPool, Engine::Vector2 targetVector2, int type, int comb);
+    void OnHide();                                      // ends at once, back to its pool: an announcement takes the screen
 
 private:
     bool FindParts();                                   // false (logged) when the template lacks one
+
+    Framework::ObjectPool<textEffect>* m_Pool = nullptr;   // of the show running
 };
 
 }  // namespace Game

@@ -199,7 +199,6 @@ private:
 ADSManager::ADSManager() { Engine::FrameLoop::onReset().Subscribe([this] { OnWorldReset(); }); }
 
 void ADSManager::InitAdSDK() {
-    MiraboAppConfig::Register();
     myMiraboAppConfig = Engine::Resources::Load<MiraboAppConfig>("MiraboAppConfig");
     if (!myMiraboAppConfig) {   // a build without its configuration still runs, as a build without ads
         Debug::LogError("The resource folder has no configuration asset \"MiraboAppConfig\": advertising is off");

@@ -24,6 +24,6 @@ BH_REGISTER_DATA_ASSET(MiraboAppConfig,
                            .Field("channelId", &C::channelId)
                            .Field("appId", &C::appId))
 
-void MiraboAppConfig::Register() { BH_LINK_DATA_ASSET(MiraboAppConfig); }
+void MiraboAppConfig::Register() { BH_INSTALL_DATA_ASSET(MiraboAppConfig); }
 
 }  // namespace Game

@@ -35,7 +35,7 @@ public:
     std::string channelId = "";
     std::string appId = "";
 
-    // Keeps the asset type's registration linked into programs that load it.
+    // Registers the asset type (the services' registration runs it; ServiceComponents.h).
     static void Register();
 };
 

@@ -1,13 +1,13 @@
 #include "game/services/ServiceComponents.h"
 
-#include "framework/content/ContentComponents.h"
+#include "game/services/MiraboAppConfig.h"
 #include "platform/core/ComponentRegistry.h"
 
 namespace Game {
 
 void RegisterServiceComponents() {
-    Framework::RegisterContentComponents();
-    BH_LINK_COMPONENT(SoundManager);
+    BH_INSTALL_COMPONENT(SoundManager);
+    MiraboAppConfig::Register();
 }
 
 }  // namespace Game

@@ -1,5 +1,5 @@
-// Keeps the services' components (the sound manager) and the framework's content components
-// registered, so templates and scene files can name them. The screens' registration calls it.
+// Registers the services' components (the sound manager) and the configuration asset's kind, so
+// templates, scene files and Resources can name them. The screens' registration runs it, as part of the game module's install (GameModule.h).
 #pragma once
 
 namespace Game {

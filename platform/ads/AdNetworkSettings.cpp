@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace Engine {
@@ -17,9 +18,27 @@ namespace {
 
 constexpr std::string_view kFillKeys[] = {"fillRate", "latency", "failureCode", "failureMessage"};
 
+// The ranges a value means something in: a countdown of a day would stall the game behind its
+// ad, a fill rate of 2 is no chance. Generous beyond any real network's figures.
+constexpr double kMostLatency = 60;          // seconds to a load's answer
+constexpr double kMostShowSeconds = 300;     // an interstitial's or a rewarded video's countdown
+constexpr double kMostRefreshSeconds = 3600;
+
+// A number of the file within [lowest, highest]; one outside is clamped, with a warning naming the
+// key (its place in the file) and the value used instead.
+template <class T>
+T Within(const JsonReader& value, T read, T lowest, T highest) {
+    const T kept = std::clamp(read, lowest, highest);
+    if (kept != read)
+        Debug::LogWarning(fmt::format("Ad network settings: {0} at {1}: {2} is outside {3} to {4}; {5} is used", value.file(), value.pointer(),
+                                      read, lowest, highest, kept));
+    return kept;
+}
+float Within(const JsonReader& value, double lowest, double highest) { return static_cast<float>(Within(value, value.Double(), lowest, highest)); }
+
 void ReadFill(const JsonReader& object, AdFill& fill) {
-    if (auto v = object.Find("fillRate")) fill.fillRate = std::clamp(v->Float(), 0.f, 1.f);
-    if (auto v = object.Find("latency")) fill.latency = std::max(v->Float(), 0.f);
+    if (auto v = object.Find("fillRate")) fill.fillRate = Within(*v, 0, 1);
+    if (auto v = object.Find("latency")) fill.latency = Within(*v, 0, kMostLatency);
     if (auto v = object.Find("failureCode")) fill.failureCode = v->IsNumber() ? std::to_string(v->Int()) : v->String();
     if (auto v = object.Find("failureMessage")) fill.failureMessage = v->String();
 }
@@ -66,11 +85,11 @@ AdNetworkSettings AdNetworkSettings::Parse(std::string_view text, const std::str
             ReadFill(*own, fill);
         }
     }
-    if (auto v = doc.Find("interstitialSeconds")) s.interstitialSeconds = std::max(v->Float(), 0.f);
-    if (auto v = doc.Find("rewardedSeconds")) s.rewardedSeconds = std::max(v->Float(), 0.f);
-    if (auto v = doc.Find("rewardedSkipSeconds")) s.rewardedSkipSeconds = std::max(v->Float(), 0.f);
-    if (auto v = doc.Find("bannerRefreshSeconds")) s.bannerRefreshSeconds = v->Float();
-    if (auto v = doc.Find("seed")) s.seed = static_cast<uint32_t>(v->Int());
+    if (auto v = doc.Find("interstitialSeconds")) s.interstitialSeconds = Within(*v, 0, kMostShowSeconds);
+    if (auto v = doc.Find("rewardedSeconds")) s.rewardedSeconds = Within(*v, 0, kMostShowSeconds);
+    if (auto v = doc.Find("rewardedSkipSeconds")) s.rewardedSkipSeconds = Within(*v, 0, kMostShowSeconds);
+    if (auto v = doc.Find("bannerRefreshSeconds")) s.bannerRefreshSeconds = Within(*v, -kMostRefreshSeconds, kMostRefreshSeconds);   // 0 or less: never
+    if (auto v = doc.Find("seed")) s.seed = static_cast<uint32_t>(Within<int64_t>(*v, v->Int(), 0, std::numeric_limits<uint32_t>::max()));
     if (auto v = doc.Find("callbacksInStep")) s.callbacksInStep = v->Bool();
     return s;
 }

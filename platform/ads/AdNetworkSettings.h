@@ -45,7 +45,9 @@ struct AdNetworkSettings {
     // --- The file ----------------------------------------------------------------------------
     // The settings in `path`. A missing file gives the defaults and is written with them, so there
     // is one to edit; a file that cannot be read or does not check out gives the defaults with one
-    // warning naming the file, the place in it and the problem. Values are kept in range.
+    // warning naming the file, the place in it and the problem. A value out of its range (a fill
+    // rate past 1, a negative latency, a countdown of more than 300 s, latencies past 60 s, banner
+    // refreshes past an hour) is clamped into it with a warning naming its key.
     static AdNetworkSettings Read(const std::string& path);
     static AdNetworkSettings Parse(std::string_view text, const std::string& file);   // throws AssetError
     std::string ToJson() const;

@@ -4,7 +4,8 @@
 //
 //   struct MiraboAppConfig : Engine::DataAsset { bool OpenADS = false; std::string TopAppID; };
 //   BH_REGISTER_DATA_ASSET(MiraboAppConfig, r.Field("OpenADS", &MiraboAppConfig::OpenADS)
-//                                           .Field("TopAppID", &MiraboAppConfig::TopAppID));
+//                                           .Field("TopAppID", &MiraboAppConfig::TopAppID))
+//   BH_INSTALL_DATA_ASSET(MiraboAppConfig);                        // in its module's install
 //   auto config = Engine::Resources::Load<MiraboAppConfig>("MiraboAppConfig");
 #pragma once
 
@@ -84,19 +85,16 @@ private:
 
 }  // namespace Engine
 
-// Registers a data asset class at start-up (same pitfall and remedy as BH_REGISTER_COMPONENT).
+// A data asset class's registration, run by its module's install, as for components
+// (BH_REGISTER_COMPONENT): BH_REGISTER_DATA_ASSET beside the class, BH_INSTALL_DATA_ASSET there.
 #define BH_REGISTER_DATA_ASSET_NAMED(Type, Name, ...)                                         \
-    void bh_link_data_asset_##Type() {}                                                        \
-    namespace {                                                                                \
-    [[maybe_unused]] const bool bh_registered_data_##Type = [] {                               \
+    void bh_register_data_asset_##Type() {                                                     \
         [[maybe_unused]] auto r = ::Engine::DataAssetRegistry::Register<Type>(Name);           \
         __VA_ARGS__;                                                                           \
-        return true;                                                                           \
-    }();                                                                                       \
     }
 #define BH_REGISTER_DATA_ASSET(Type, ...) BH_REGISTER_DATA_ASSET_NAMED(Type, #Type, __VA_ARGS__)
-#define BH_LINK_DATA_ASSET(Type)               \
-    do {                                       \
-        void bh_link_data_asset_##Type();      \
-        bh_link_data_asset_##Type();           \
+#define BH_INSTALL_DATA_ASSET(Type)              \
+    do {                                         \
+        void bh_register_data_asset_##Type();    \
+        bh_register_data_asset_##Type();         \
     } while (0)

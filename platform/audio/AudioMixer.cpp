@@ -1,9 +1,10 @@
-// The desktop's sound device: SDL2_mixer, one mixer channel per playing source, each clip decoded
-// into a mixer chunk when it first plays.
+// The desktop's sound device: SDL2_mixer (loaded when a device opens), one mixer channel per
+// playing source, each clip decoded into a mixer chunk when it first plays.
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixerLibrary.h"
 #include "platform/audio/detail/AudioState.h"
 #include "platform/core/Log.h"
 
@@ -19,13 +20,14 @@ namespace Engine {
 
 namespace {
 constexpr int kFirstChannels = 16;
-detail::AudioState& Mixer() { return detail::Audio(); }
+detail::AudioState& MixerState() { return detail::Audio(); }
+const detail::MixerLibrary& DeviceMixer() { return detail::MixerLibrary::Loaded(); }   // once a device is open
 
 // Byte offset of a place in a decoded chunk, on a whole sample frame.
 uint32_t BytesAt(const Mix_Chunk* chunk, double seconds) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0;
+    if (!DeviceMixer().QuerySpec(&frequency, &format, &channels)) return 0;
     const uint32_t frame = static_cast<uint32_t>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
     const double frames = std::floor(std::max(0.0, seconds) * frequency);
     const uint64_t bytes = static_cast<uint64_t>(frames) * frame;
@@ -55,16 +57,19 @@ ClipFacts ProbeWav(const std::string& bytes, const std::string& name) {
 // --- The device --------------------------------------------------------------------------------
 
 bool AudioSystem::OpenDevice() {
-    detail::AudioState& s = Mixer();
+    detail::AudioState& s = MixerState();
     if (s.backend == AudioBackend::Device) return true;
     std::string why;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    const detail::MixerLibrary* mixer = detail::MixerLibrary::Load(why);
+    if (!mixer) {
+        why = "the mixer library cannot be loaded: " + why;
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
     } else {
-        Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            why = Mix_GetError();
-            Mix_Quit();
+        mixer->Init(MIX_INIT_OGG);
+        if (mixer->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            why = SDL_GetError();
+            mixer->Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
@@ -74,21 +79,21 @@ bool AudioSystem::OpenDevice() {
         return false;
     }
     detail::StopEverySource();   // sources that started on the null clock start again on the device when asked
-    s.channelOwner.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), nullptr);
+    s.channelOwner.assign(static_cast<size_t>(DeviceMixer().AllocateChannels(kFirstChannels)), nullptr);
     s.channelsInUse = 0;
     s.backend = AudioBackend::Device;
     return true;
 }
 
 void AudioSystem::Close() {
-    detail::AudioState& s = Mixer();
+    detail::AudioState& s = MixerState();
     detail::StopEverySource();
     if (s.backend != AudioBackend::Device) return;
     for (AudioSource* owner : std::vector<AudioSource*>(s.channelOwner))   // paused ones hold channels too
         if (owner) owner->Release();
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
+    DeviceMixer().HaltChannel(-1);
+    DeviceMixer().CloseAudio();
+    DeviceMixer().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.channelOwner.clear();
     s.channelsInUse = 0;
@@ -96,12 +101,12 @@ void AudioSystem::Close() {
 }
 
 int AudioSystem::AcquireChannel(AudioSource* source) {
-    detail::AudioState& s = Mixer();
+    detail::AudioState& s = MixerState();
     if (s.backend != AudioBackend::Device) return -1;
     size_t free = 0;
     while (free < s.channelOwner.size() && s.channelOwner[free]) ++free;
     if (free == s.channelOwner.size()) {
-        s.channelOwner.resize(static_cast<size_t>(Mix_AllocateChannels(static_cast<int>(free * 2))), nullptr);
+        s.channelOwner.resize(static_cast<size_t>(DeviceMixer().AllocateChannels(static_cast<int>(free * 2))), nullptr);
         if (free >= s.channelOwner.size()) return -1;
     }
     s.channelOwner[free] = source;
@@ -110,14 +115,14 @@ int AudioSystem::AcquireChannel(AudioSource* source) {
 }
 
 Mix_Chunk* AudioSystem::DecodeChunk(const void* bytes, size_t size) {
-    if (Mixer().backend != AudioBackend::Device) return nullptr;
+    if (MixerState().backend != AudioBackend::Device) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    return rw ? DeviceMixer().LoadWAV_RW(rw, 1) : nullptr;
 }
 
 void AudioSystem::ReleaseChunk(Mix_Chunk* chunk) {
     // After Close the mixer is gone but the chunk's memory is still ours to free.
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) DeviceMixer().FreeChunk(chunk);
 }
 
 // --- Clips ------------------------------------------------------------------------------------
@@ -151,34 +156,34 @@ void AudioSource::StartAt(double position) {
     ApplyVolume();
     const uint32_t skip = position > 0 ? BytesAt(chunk, position) : 0;
     if (skip == 0) {
-        Mix_PlayChannel(m_Channel, chunk, loop ? -1 : 0);
+        DeviceMixer().PlayChannelTimed(m_Channel, chunk, loop ? -1 : 0, -1);
         return;
     }
-    m_Rest = Mix_QuickLoad_RAW(chunk->abuf + skip, chunk->alen - skip);   // shares the clip's samples
-    if (m_Rest) Mix_PlayChannel(m_Channel, m_Rest, 0);
+    m_Rest = DeviceMixer().QuickLoad_RAW(chunk->abuf + skip, chunk->alen - skip);   // shares the clip's samples
+    if (m_Rest) DeviceMixer().PlayChannelTimed(m_Channel, m_Rest, 0, -1);
 }
 
 void AudioSource::Resume() {
     m_StartedAt = AudioSystem::clock();
     AudioSystem::Started(this);
-    if (m_Channel >= 0) Mix_Resume(m_Channel);
+    if (m_Channel >= 0) DeviceMixer().Resume(m_Channel);
     else if (AudioSystem::backend() == AudioBackend::Device) StartAt(m_Offset);   // the place moved while silent
 }
 
 void AudioSource::Silence() {
     m_Offset = Elapsed();
-    if (m_Channel >= 0) Mix_Pause(m_Channel);
+    if (m_Channel >= 0) DeviceMixer().Pause(m_Channel);
     AudioSystem::Stopped(this);
 }
 
 void AudioSource::Release() {
     if (m_Channel >= 0) {
-        Mix_HaltChannel(m_Channel);
+        DeviceMixer().HaltChannel(m_Channel);
         AudioSystem::ReleaseChannel(m_Channel);
         m_Channel = -1;
     }
     if (m_Rest) {
-        Mix_FreeChunk(m_Rest);
+        DeviceMixer().FreeChunk(m_Rest);
         m_Rest = nullptr;
     }
 }
@@ -187,7 +192,7 @@ void AudioSource::ApplyVolume() {
     const float v = mute ? 0.f : std::clamp(volume, 0.f, 1.f) * AudioListener::volume();
     if (v == m_AppliedVolume || m_Channel < 0) return;
     m_AppliedVolume = v;
-    Mix_Volume(m_Channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    DeviceMixer().Volume(m_Channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
 }
 
 void AudioSource::Tick() {
@@ -195,10 +200,10 @@ void AudioSource::Tick() {
     if (!Audible() || m_Channel < 0) return;
     ApplyVolume();
     // A loop that started from a seek point plays the rest once, then the whole clip round and round.
-    if (m_Rest && !Mix_Playing(m_Channel)) {
-        Mix_FreeChunk(m_Rest);
+    if (m_Rest && !DeviceMixer().Playing(m_Channel)) {
+        DeviceMixer().FreeChunk(m_Rest);
         m_Rest = nullptr;
-        if (loop && m_Current->DecodedChunk()) Mix_PlayChannel(m_Channel, m_Current->DecodedChunk(), -1);
+        if (loop && m_Current->DecodedChunk()) DeviceMixer().PlayChannelTimed(m_Channel, m_Current->DecodedChunk(), -1, -1);
     }
 }
 

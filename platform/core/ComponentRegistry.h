@@ -1,6 +1,7 @@
 // Component classes by name, with their serialized fields. Instantiate copies these fields; the
 // template loader reads and writes them as JSON. Fields that are not registered start at their
-// defaults in a copy, as in a freshly constructed component.
+// defaults in a copy, as in a freshly constructed component. Classes are registered by their
+// module's install (see BH_REGISTER_COMPONENT at the end).
 //
 //   BH_REGISTER_COMPONENT(Spinner, r.Field("speed", &Spinner::speed).Field("target", &Spinner::target));
 #pragma once
@@ -242,22 +243,20 @@ ComponentTypeBuilder<T>& ComponentTypeBuilder<T>::Inherits() {
 
 }  // namespace Engine
 
-// Registers a component class at start-up. `r` names the builder inside the second argument.
-// A static library drops an object file nothing refers to, and its registration with it: a class
-// named only by template files would be unknown. A module's registration entry point keeps each
-// such file in with BH_LINK_COMPONENT(Type), written in the namespace of the registration.
+// A component class's registration, written beside the class, and run by its module's install:
+//   BH_REGISTER_COMPONENT(Spinner, r.Field("speed", &Spinner::speed))    // Spinner.cpp: `r` is the builder
+//   BH_INSTALL_COMPONENT(Spinner);                                       // the module's install, same namespace
+// Nothing registers from a static initialiser: a class is known to templates, scene files and
+// Instantiate from its module's install on (platform/host/Engine.h), and registering again (each
+// start) is harmless. Naming the class in its install also keeps its file linked in.
 #define BH_REGISTER_COMPONENT_NAMED(Type, Name, ...)                                            \
-    void bh_link_component_##Type() {}                                                         \
-    namespace {                                                                                \
-    [[maybe_unused]] const bool bh_registered_##Type = [] {                                    \
+    void bh_register_component_##Type() {                                                      \
         [[maybe_unused]] auto r = ::Engine::ComponentRegistry::Register<Type>(Name);           \
         __VA_ARGS__;                                                                           \
-        return true;                                                                           \
-    }();                                                                                       \
     }
 #define BH_REGISTER_COMPONENT(Type, ...) BH_REGISTER_COMPONENT_NAMED(Type, #Type, __VA_ARGS__)
-#define BH_LINK_COMPONENT(Type)                \
-    do {                                       \
-        void bh_link_component_##Type();       \
-        bh_link_component_##Type();            \
+#define BH_INSTALL_COMPONENT(Type)               \
+    do {                                         \
+        void bh_register_component_##Type();     \
+        bh_register_component_##Type();          \
     } while (0)

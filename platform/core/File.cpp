@@ -94,20 +94,12 @@ std::error_code File::Replace(const std::string& path, std::string_view bytes) {
 
 std::error_code File::Write(const std::string& path, std::string_view bytes) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) return Errno(errno);
-        struct stat link {};
-        if (::lstat(path.c_str(), &link) != 0) return Replace(path, bytes);   // nothing there yet
-        // A link to nowhere: writing through it makes its target, as a plain open would.
-    } else if (S_ISREG(info.st_mode)) {
-        std::error_code ec;
-        const std::filesystem::path target = std::filesystem::canonical(path, ec);   // a link stays a link
-        return Replace(ec ? path : target.string(), bytes);
-    } else if (S_ISDIR(info.st_mode)) {
-        return Errno(EISDIR);
-    }
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? Replace(path, bytes) : Errno(errno);
+    if (S_ISREG(info.st_mode)) return Replace(path, bytes);
+    if (S_ISDIR(info.st_mode)) return Errno(EISDIR);
+    // A link (to a file, to /proc/self/fd/1...), a device, a pipe: written through, never replaced.
     int fd;
-    do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return Errno(errno);
     const bool written = WriteAll(fd, bytes);

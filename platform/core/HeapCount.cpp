@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/detail/Sanitizers.h"
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define BH_COUNTING 1
-#if defined(__GLIBC__)
-#define BH_COUNTING_MALLOC 1   // glibc lets a program replace malloc and hands out its own as __libc_*
 #endif
+// glibc lets a program replace malloc and hands out its own as __libc_*; a sanitizer's runtime
+// replaces malloc itself (clang's too, which operator new's counting lives beside).
+#if defined(BH_COUNTING) && !defined(BH_SANITIZED) && defined(__GLIBC__)
+#define BH_COUNTING_MALLOC 1
 #endif
 
 namespace {

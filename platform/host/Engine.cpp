@@ -44,12 +44,20 @@ bool IsInstalled(std::string_view name) {
     return std::any_of(list.begin(), list.end(), [&](const Installed& i) { return i.module->name == name; });
 }
 
-void Install(const Module& module) {
+bool Named(const std::vector<std::string_view>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void Install(const Module& module, const std::vector<std::string_view>& leftOut) {
     if (IsInstalled(module.name)) return;
-    for (std::string_view need : module.needs)
-        if (!IsInstalled(need))
-            throw std::logic_error("Engine::Start: module \"" + std::string(module.name) + "\" needs \"" + std::string(need) +
-                                   "\", which is not installed before it");
+    for (std::string_view need : module.needs) {
+        if (IsInstalled(need)) continue;
+        if (Named(leftOut, need))
+            throw std::invalid_argument("Engine::Start: module \"" + std::string(module.name) + "\" needs \"" + std::string(need) +
+                                        "\", which StartOptions::leaveOut leaves out");
+        throw std::logic_error("Engine::Start: module \"" + std::string(module.name) + "\" needs \"" + std::string(need) +
+                               "\", which is not installed before it");
+    }
     Installed& entry = S().installed.emplace_back(Installed{&module, {}});
     module.install(entry.setup);
 }
@@ -60,8 +68,15 @@ void Start(const StartOptions& options) {
     EngineState& s = S();
     ++s.starts;
     try {
-        for (const Module* module : EngineModules()) Install(*module);
-        for (const Module* module : options.modules) Install(*module);
+        const std::vector<const Module*> engine = EngineModules();
+        for (std::string_view name : options.leaveOut) {
+            if (name == CoreModule().name) throw std::invalid_argument("Engine::Start: the core module cannot be left out");
+            if (std::none_of(engine.begin(), engine.end(), [&](const Module* m) { return m->name == name; }))
+                throw std::invalid_argument("Engine::Start: there is no engine module \"" + std::string(name) + "\" to leave out");
+        }
+        for (const Module* module : engine)
+            if (!Named(options.leaveOut, module->name)) Install(*module, options.leaveOut);
+        for (const Module* module : options.modules) Install(*module, options.leaveOut);
     } catch (...) {
         Shutdown();   // a start that fails leaves nothing of itself behind
         throw;
@@ -80,6 +95,8 @@ void Shutdown() {
 }
 
 bool started() { return S().starts > 0; }
+
+bool installed(std::string_view module) { return IsInstalled(module); }
 
 std::vector<std::string_view> startedModules() {
     std::vector<std::string_view> names;

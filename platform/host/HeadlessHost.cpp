@@ -11,12 +11,13 @@ namespace Engine {
 
 HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 
-HeadlessHost::HeadlessHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules}) {
+HeadlessHost::HeadlessHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules, m_Options.leaveOut}) {
     MainThread::Bind();
     if (m_Options.resetWorld) FrameLoop::Reset();
     Input::Reset();
     Screen::SetSize(m_Options.width, m_Options.height);
     Application::ResetQuit();
+    if (m_Options.quitOnSignals) m_Signals.emplace();
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -25,7 +26,9 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::Step(int frames) {
-    for (int i = 0; i < frames && !Application::isQuitting(); ++i) {
+    for (int i = 0; i < frames; ++i) {
+        if (m_Signals && QuitSignals::received()) Application::Quit();
+        if (Application::isQuitting()) break;
         FrameLoop::Step(m_Options.fixedDeltaTime);
         ++m_Frames;
     }

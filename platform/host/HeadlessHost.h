@@ -3,10 +3,12 @@
 #pragma once
 
 #include "platform/host/Engine.h"
+#include "platform/host/QuitSignals.h"
 #include "platform/math/Vector.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,8 @@ public:
         int height = 960;
         bool resetWorld = true;              // start from an empty world (and leave one behind)
         std::vector<const Module*> modules;  // modules above the engine (framework, game), started after its own
+        bool quitOnSignals = false;          // SIGINT and SIGTERM ask the application to quit (a program's host)
+        std::vector<std::string_view> leaveOut;   // engine modules not installed (StartOptions::leaveOut)
     };
 
     HeadlessHost();
@@ -44,6 +48,7 @@ public:
 private:
     Options m_Options;
     EngineRun m_Engine;
+    std::optional<QuitSignals> m_Signals;
     int64_t m_Frames = 0;
 };
 

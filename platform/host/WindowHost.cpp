@@ -13,10 +13,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Engine {
 
@@ -63,6 +68,26 @@ int MouseButton(uint8_t sdlButton) {
 
 WindowHost* s_Current = nullptr;
 
+// Seconds since the kernel started this process (its start time in /proc/self/stat, kept to the
+// clock tick: the middle of that tick is taken), so the loading of the program and its libraries is
+// counted too; negative where there is no such record.
+double SecondsSinceProcessStart() {
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return -1;
+    char line[1024] = {};
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    const char* at = std::strrchr(line, ')');   // after the program's name, which may hold spaces
+    if (n == 0 || !at) return -1;
+    unsigned long long start = 0;
+    // Fields 3 to 21 come first; the start time is field 22.
+    if (std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &start) != 1) return -1;
+    timespec now{};
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 - (static_cast<double>(start) + 0.5) / static_cast<double>(ticks);
+}
+
 }  // namespace
 
 struct WindowHost::Impl {
@@ -90,7 +115,7 @@ struct WindowHost::Impl {
     }
 };
 
-WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules}), m(std::make_unique<Impl>()) {
+WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engine({m_Options.modules, m_Options.leaveOut}), m(std::make_unique<Impl>()) {
     m->started = std::chrono::steady_clock::now();
     MainThread::Bind();
     if (m_Options.resetWorld) FrameLoop::Reset();
@@ -165,7 +190,7 @@ WindowHost::WindowHost(Options options) : m_Options(std::move(options)), m_Engin
         throw;
     }
     // Without a sound device the audio system keeps its null backend and says so once.
-    if (m_Options.openAudio && !m_Options.offscreen) m->audioOpened = AudioSystem::OpenDevice();
+    if (m_Options.openAudio && !m_Options.offscreen && installed("audio")) m->audioOpened = AudioSystem::OpenDevice();
     m->lastFrame = m->nextFrame = std::chrono::steady_clock::now();
     s_Current = this;
 }
@@ -243,7 +268,8 @@ void WindowHost::Present() {
     SDL_GL_SwapWindow(m->window);
     if (m_FirstPresent == 0.0) {
         glFinish();   // the first frame counts once its pixels are there, not when it is handed over
-        m_FirstPresent = std::chrono::duration<double>(std::chrono::steady_clock::now() - m->started).count();
+        const double sinceHost = std::chrono::duration<double>(std::chrono::steady_clock::now() - m->started).count();
+        m_FirstPresent = std::max(sinceHost, SecondsSinceProcessStart());
     }
 }
 

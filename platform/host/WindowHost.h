@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -43,6 +44,7 @@ public:
         bool resetWorld = true;                 // start from an empty world (and leave one behind)
         bool openAudio = true;                  // the sound device (a window only; offscreen stays silent)
         std::vector<const Module*> modules;     // modules above the engine (framework, game), started after its own
+        std::vector<std::string_view> leaveOut; // engine modules not installed (StartOptions::leaveOut)
     };
 
     // Opens the window and GL context and makes the GL backend current. Throws HostOpenError with a
@@ -60,7 +62,9 @@ public:
     Vector2Int drawableSize() const;
 
     // --- Startup figures -------------------------------------------------------------------
-    double firstPresentSeconds() const { return m_FirstPresent; }   // from construction to the first present; 0 before
+    // From the process's start (as the kernel records it, to its clock tick) to the first present, its
+    // pixels drawn; 0 before.
+    double firstPresentSeconds() const { return m_FirstPresent; }
 
     // --- For the immediate-mode GUI layer (Dear ImGui's SDL2 and OpenGL3 backends) ----------
     static WindowHost* current();                       // the open window host, or nullptr (headless)

@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +23,16 @@ struct Pump {
 Pump& Transfers() {
     static Pump p;
     return p;
+}
+
+const detail::CurlLibrary& Curl() { return detail::CurlLibrary::Get(); }   // loaded on first use
+
+// The multi handle, made with the first request.
+CURLM* Multi() {
+    Pump& p = Transfers();
+    if (!p.multi) p.multi = Curl().multi_init();
+    if (!p.multi) throw std::runtime_error("WebRequest::Send: curl_multi_init failed");
+    return p.multi;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -57,10 +67,10 @@ struct WebRequest::Transfer {
 
     ~Transfer() {
         if (easy) {
-            if (Transfers().multi) curl_multi_remove_handle(Transfers().multi, easy);
-            curl_easy_cleanup(easy);
+            if (Transfers().multi) Curl().multi_remove_handle(Transfers().multi, easy);
+            Curl().easy_cleanup(easy);
         }
-        curl_slist_free_all(headers);
+        if (headers) Curl().slist_free_all(headers);
     }
 };
 
@@ -82,7 +92,7 @@ size_t WebRequest::OnBody(char* data, size_t size, size_t count, void* user) {
         if (!t.reserved) {
             t.reserved = true;
             curl_off_t length = -1;
-            if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+            if (Curl().easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
                 if (static_cast<uint64_t>(length) > t.maxBody) {
                     t.stop = Stop::Announced;
                     t.announced = length;
@@ -130,38 +140,38 @@ WebRequest& WebRequest::Send() {
     m_Sent = true;
 
     auto t = std::make_unique<Transfer>();
-    t->easy = curl_easy_init();
+    t->easy = Curl().easy_init();
     if (!t->easy) throw std::runtime_error("WebRequest::Send: curl_easy_init failed");
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, m_Url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024L);   // large bodies (bundles, cache reads) in few calls
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    Curl().easy_setopt(e, CURLOPT_URL, m_Url.c_str());
+    Curl().easy_setopt(e, CURLOPT_PRIVATE, this);
+    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_BUFFERSIZE, 1024L * 1024L);   // large bodies (bundles, cache reads) in few calls
+    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     t->body = &m_Bytes;
     t->maxBody = maxBodyBytes;
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &m_ResponseHeaders);
-    if (timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout) * 1000L);
+    Curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    Curl().easy_setopt(e, CURLOPT_HEADERDATA, &m_ResponseHeaders);
+    if (timeout > 0) Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout) * 1000L);
 
     std::vector<Field> headers = m_RequestHeaders;
     if (m_Method != Method::Get) {
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_Body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, m_Body.data());   // m_Body outlives the transfer
+        Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_Body.size()));
+        Curl().easy_setopt(e, CURLOPT_POSTFIELDS, m_Body.data());   // m_Body outlives the transfer
         const char* type = m_Method == Method::Put ? "application/octet-stream" : "application/x-www-form-urlencoded";
         if (GetRequestHeader("Content-Type").empty()) headers.emplace_back("Content-Type", type);
-        if (m_Method == Method::Put) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
+        if (m_Method == Method::Put) Curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
     }
     for (const auto& [name, value] : headers)
-        t->headers = curl_slist_append(t->headers, (name + (value.empty() ? ";" : ": " + value)).c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+        t->headers = Curl().slist_append(t->headers, (name + (value.empty() ? ";" : ": " + value)).c_str());
+    Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
-    if (curl_multi_add_handle(p.multi, e) != CURLM_OK) throw std::runtime_error("WebRequest::Send: curl_multi_add_handle failed");
+    if (Curl().multi_add_handle(Multi(), e) != CURLM_OK) throw std::runtime_error("WebRequest::Send: curl_multi_add_handle failed");
     m_Transfer = std::move(t);
     p.active.push_back(shared_from_this());
     return *this;
@@ -169,13 +179,13 @@ WebRequest& WebRequest::Send() {
 
 void WebRequest::Complete(int curlResult) {
     const auto result = static_cast<CURLcode>(curlResult);
-    curl_easy_getinfo(m_Transfer->easy, CURLINFO_RESPONSE_CODE, &m_ResponseCode);
+    Curl().easy_getinfo(m_Transfer->easy, CURLINFO_RESPONSE_CODE, &m_ResponseCode);
     if (m_Transfer->stop != Transfer::Stop::No) {
         m_Error = m_Transfer->StopText();
         m_Bytes.clear();   // what came is not the body
         m_Bytes.shrink_to_fit();
     } else if (result != CURLE_OK) {
-        m_Error = m_Transfer->errorText[0] ? m_Transfer->errorText : curl_easy_strerror(result);
+        m_Error = m_Transfer->errorText[0] ? m_Transfer->errorText : Curl().easy_strerror(result);
     } else if (m_ResponseCode >= 400) {
         m_Error = "HTTP " + std::to_string(m_ResponseCode);
     } else if (m_Image) {
@@ -202,28 +212,26 @@ void WebRequest::Dispose() {
 }
 
 std::string WebRequest::Escape(std::string_view text) {
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    char* escaped = Curl().easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
     if (!escaped) throw std::runtime_error("WebRequest::Escape failed");
     std::string out(escaped);
-    curl_free(escaped);
+    Curl().free(escaped);
     return out;
 }
 
 std::string WebRequest::Unescape(std::string_view text) {
     int length = 0;
-    char* plain = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+    char* plain = Curl().easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
     if (!plain) throw std::runtime_error("WebRequest::Unescape failed");
     std::string out(plain, static_cast<size_t>(length));
-    curl_free(plain);
+    Curl().free(plain);
     return out;
 }
 
 void WebRequest::Install(ModuleSetup& setup) {
     Pump& p = Transfers();
     if (p.installed) return;
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("WebRequest: curl_global_init failed");
-    p.multi = curl_multi_init();
-    p.installed = true;
+    p.installed = true;   // libcurl itself is loaded by the first request
     // Before the behaviours' Update, so what finished is seen by this frame's callers and coroutines.
     setup.AddHook(FrameStage::Input, Delegate<void()>(&WebRequest::Update), HookOrder::WebRequests);
     // Requests belong to the world that made them.
@@ -238,24 +246,23 @@ void WebRequest::Shutdown() {
     if (!p.installed) return;
     const auto inFlight = p.active;
     for (const auto& r : inFlight) r->Dispose();
-    curl_multi_cleanup(p.multi);
+    if (p.multi) Curl().multi_cleanup(p.multi);
     p.multi = nullptr;
-    p.installed = false;
-    curl_global_cleanup();
+    p.installed = false;   // libcurl stays loaded and initialised for a later install
 }
 
 void WebRequest::Update() {
     Pump& p = Transfers();
     if (p.active.empty()) return;
     int running = 0;
-    curl_multi_perform(p.multi, &running);
+    Curl().multi_perform(p.multi, &running);
     // Finish outside the read loop: a finished request's listeners may send or dispose others.
     std::vector<std::pair<std::shared_ptr<WebRequest>, CURLcode>> done;
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(p.multi, &left)) {
+    while (CURLMsg* msg = Curl().multi_info_read(p.multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         WebRequest* request = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
+        Curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
         const auto it = std::find_if(p.active.begin(), p.active.end(), [&](const auto& r) { return r.get() == request; });
         if (it == p.active.end()) continue;
         done.emplace_back(std::move(*it), msg->data.result);

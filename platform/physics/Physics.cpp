@@ -1,4 +1,5 @@
 #include "platform/physics/Physics.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/detail/PhysicsWorld.h"
 #include "platform/core/FrameLoop.h"
@@ -34,8 +35,13 @@ const ContactPoint& Collision::GetContact(int index) const {
 }
 
 const Module& PhysicsModule() {
-    static const Module m{"physics", {"core"}, "physics step in each fixed step (bodies, contacts, callbacks); a world reset empties it",
+    static const Module m{"physics", {"core"}, "Rigidbody, colliders; physics step in each fixed step (bodies, contacts, callbacks); a world reset empties it",
                           [](ModuleSetup& setup) {
+                              BH_INSTALL_COMPONENT(Collider);
+                              BH_INSTALL_COMPONENT(BoxCollider);
+                              BH_INSTALL_COMPONENT(SphereCollider);
+                              BH_INSTALL_COMPONENT(CapsuleCollider);
+                              BH_INSTALL_COMPONENT(Rigidbody);
                               setup.AddHook(FrameStage::PhysicsStep, [] { PhysicsWorld::Get().Step(Time::fixedDeltaTime()); });
                               setup.OnReset([] { PhysicsWorld::Get().Reset(); });
                           }};

@@ -29,12 +29,23 @@ struct PairFilter final : btOverlapFilterCallback {
 // Before main, so that every block Bullet ever hands back came from its heap.
 [[maybe_unused]] const bool g_BulletHeapInstalled = (InstallBulletHeap(), true);
 
+// Bullet's pools of contact manifolds and collision algorithms, sized for the scenes the engine
+// runs (a level holds a few hundred touching pairs at most) rather than Bullet's 4096 each: a pool
+// is written through when it is made, so its size is paid in page faults at every start. Past a
+// pool's end Bullet takes blocks from its heap (BulletHeap.cpp), which reuses them.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 }  // namespace
 
 // --- World ---------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld()
-    : m_Config(std::make_unique<btDefaultCollisionConfiguration>()),
+    : m_Config(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       m_Dispatcher(std::make_unique<btCollisionDispatcher>(m_Config.get())),
       m_Broadphase(std::make_unique<btDbvtBroadphase>()),
       m_Solver(std::make_unique<btSequentialImpulseConstraintSolver>()),

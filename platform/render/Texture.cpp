@@ -2,6 +2,7 @@
 #include "platform/core/File.h"
 #include "platform/render/Graphics.h"
 
+#include <algorithm>
 #include <stb_image.h>
 
 #include <atomic>
@@ -115,6 +116,11 @@ void Texture::SetPixels(const uint8_t* rgba, size_t byteCount) {
         throw std::invalid_argument("Texture: " + std::to_string(byteCount) + " bytes for a " + std::to_string(m_Width) +
                                     "x" + std::to_string(m_Height) + " RGBA texture");
     if (byteCount) std::memcpy(m_Pixels.get(), rgba, byteCount);
+    Apply();
+}
+
+void Texture::Fill(Color32 c) {
+    std::fill(m_Pixels.get(), m_Pixels.get() + m_Count, c);
     Apply();
 }
 

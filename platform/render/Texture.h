@@ -36,6 +36,7 @@ public:
     int height() const { return m_Height; }
     void SetPixels(const std::vector<Color32>& pixels);  // row 0 is the bottom row; size must be width*height
     void SetPixels(const uint8_t* rgba, size_t byteCount);
+    void Fill(Color32 c);                                // every pixel, in place
     void SetPixel(int x, int y, Color32 c);
     Color32 GetPixel(int x, int y) const;
     std::span<const Color32> pixels() const { return {m_Pixels.get(), m_Count}; }

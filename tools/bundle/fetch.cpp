@@ -1,21 +1,28 @@
-// bundle-fetch ASSET_URL MANIFEST CACHE_FOLDER [VERSION]: what an application does with a bundle
-// set on a web server. Fetches the set into the cache (Framework::BundleSetFetch: the manifest
-// bundle, then every bundle it lists; a second run with the same version reads the cached copies),
-// then loads every asset of every bundle asynchronously, printing what each step did.
+// bundle-fetch [--timeout SECONDS] ASSET_URL MANIFEST CACHE_FOLDER [VERSION]: what an application
+// does with a bundle set on a web server. Fetches the set into the cache (Framework::BundleSetFetch:
+// the manifest bundle, then every bundle it lists; a second run with the same version reads the
+// cached copies), then loads every asset of every bundle asynchronously, printing what each step
+// did. It waits in real time, at most SECONDS in all (default 120), and exits 1 when anything failed
+// on the way: a download, a bundle that does not open, an asset that does not load (every error
+// line counts).
 #include "framework/content/AssetSystem.h"
 #include "framework/content/BundleSetFetch.h"
+#include "framework/content/ContentModule.h"
 #include "framework/content/DownloadSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeName.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "tools/Arguments.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -23,12 +30,27 @@ namespace {
 
 using Framework::AssetSystem;
 using Framework::DownloadSystem;
+using Clock = std::chrono::steady_clock;
 
-// Two minutes at most, in real time: headless frames take microseconds, the network does not.
-bool StepUntil(Engine::HeadlessHost& host, const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!done() && std::chrono::steady_clock::now() < end) host.Step();
-    return done();
+const char* kUsage = "usage: bundle-fetch [--timeout SECONDS] ASSET_URL MANIFEST CACHE_FOLDER [VERSION]\n"
+                     "  e.g. bundle-fetch http://127.0.0.1:8080/Linux Linux /tmp/bh-cache 1\n"
+                     "  waits at most SECONDS in all (default 120); VERSION defaults to 1\n";
+
+Clock::time_point s_GiveUpAt;
+double s_Timeout = 120;
+
+// Steps frames in real time (the transfers and the loading thread run in it) until `done`; false,
+// saying so, when the time-out passes first.
+bool StepUntil(Engine::HeadlessHost& host, const std::function<bool()>& done, const char* waitingFor) {
+    while (!done()) {
+        if (Clock::now() >= s_GiveUpAt) {
+            std::fprintf(stderr, "bundle-fetch: gave up after %g s waiting for %s (--timeout)\n", s_Timeout, waitingFor);
+            return false;
+        }
+        host.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // "boom (template)", "click (AudioClip)".
@@ -41,21 +63,46 @@ std::string Describe(const std::shared_ptr<Engine::Object>& asset) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: bundle-fetch ASSET_URL MANIFEST CACHE_FOLDER [VERSION]\n"
-                             "  e.g. bundle-fetch http://127.0.0.1:8080/Linux Linux /tmp/bh-cache 1\n");
+    std::vector<std::string> positional;
+    int64_t version = 1;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--help") {
+                std::fputs(kUsage, stdout);
+                return 0;
+            }
+            if (arg == "--timeout") {
+                if (i + 1 >= argc) throw std::invalid_argument("--timeout needs a value");
+                s_Timeout = Tools::Seconds(arg, argv[++i], 1, 24 * 3600);
+            } else {
+                positional.push_back(arg);
+            }
+        }
+        if (positional.size() < 3 || positional.size() > 4) throw std::invalid_argument("expected ASSET_URL MANIFEST CACHE_FOLDER [VERSION]");
+        if (positional.size() == 4)
+            version = Tools::WholeNumber<int64_t>("VERSION", positional[3], std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bundle-fetch: %s\n%s", e.what(), kUsage);
         return 2;
     }
-    const std::string url = argv[1], manifest = argv[2], cache = argv[3];
-    const int64_t version = argc == 5 ? std::atoll(argv[4]) : 1;
+    const std::string url = positional[0], manifest = positional[1], cache = positional[2];
+    s_GiveUpAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s_Timeout));
+    // Whatever fails on the way says so in an error line, on whichever thread: each one counts.
+    static std::atomic<int> errors{0};
+    Engine::Debug::logMessageReceivedThreaded().Subscribe([](const std::string&, const std::string&, Engine::LogType type) {
+        if (type == Engine::LogType::Error || type == Engine::LogType::Exception) ++errors;
+    });
     Engine::Application::SetDataPath(BH_SOURCE_ASSETS);   // what no bundle holds comes from the source tree's assets
     Engine::Application::SetPersistentDataPath(cache);   // the cache's version keys live beside it
     Engine::PlayerPrefs::Reload();
-    Engine::HeadlessHost host;
+    Engine::HeadlessHost::Options options;
+    options.modules = {&Framework::ContentModule()};   // the content services' components, for the bundles' templates
+    Engine::HeadlessHost host(options);
     DownloadSystem::Init(cache + "/Cache");
 
     const auto fetch = Framework::BundleSetFetch::Start(url, manifest, version);
-    if (!StepUntil(host, [&] { return fetch->isDone(); }) || !fetch->error().empty()) return 1;   // the fetch logged why
+    if (!StepUntil(host, [&] { return fetch->isDone(); }, "the bundle set") || !fetch->error().empty()) return 1;   // the fetch logged why
     std::printf("%s/%s and %zu bundles: %d downloaded, %d from the cache\n", url.c_str(), manifest.c_str(), fetch->bundles().size(),
                 fetch->downloaded(), fetch->cached());
     const std::vector<std::string>& bundles = fetch->bundles();
@@ -79,8 +126,12 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }, b);
     }
-    if (!StepUntil(host, [&] { return answered == bundles.size(); })) ok = false;
+    if (!StepUntil(host, [&] { return answered == bundles.size(); }, "the assets")) ok = false;
     AssetSystem::Clear();
     Engine::PlayerPrefs::Save();
+    if (errors > 0) {
+        std::fprintf(stderr, "bundle-fetch: %d error%s on the way (above): the bundle set is not whole\n", errors.load(), errors == 1 ? "" : "s");
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

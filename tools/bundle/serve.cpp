@@ -1,9 +1,11 @@
 // bundle-serve FOLDER [PORT]: a static web server for a folder of bundles, on 127.0.0.1 only
 // (default port 8080; 0 takes any free one), until interrupted. For trying the download cache on one machine.
+#include "tools/Arguments.h"
+
 #include <httplib.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -11,7 +13,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bundle-serve FOLDER [PORT]\n  serves FOLDER at http://127.0.0.1:PORT/ (default 8080; 0: any free port)\n");
         return 2;
     }
-    const int port = argc == 3 ? std::atoi(argv[2]) : 8080;
+    int port = 8080;
+    try {
+        if (argc == 3) port = Tools::Port("PORT", argv[2]);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "bundle-serve: %s\n", e.what());
+        return 2;
+    }
     httplib::Server server;
     if (!server.set_mount_point("/", argv[1])) {
         std::fprintf(stderr, "bundle-serve: %s is not a folder\n", argv[1]);

@@ -10,6 +10,7 @@
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Log.h"
 #include "platform/host/HeadlessHost.h"
+#include "tools/Arguments.h"
 #include "tools/netserver/MessageServer.h"
 
 #include <chrono>
@@ -97,10 +98,10 @@ int main(int argc, char** argv) {
                 return argv[++i];
             };
             if (arg == "--host") host = value();
-            else if (arg == "--port") port = std::stoi(value());
+            else if (arg == "--port") port = Tools::Port(arg, value(), 1);
             else if (arg == "--key") settings.key = Tools::MessageServer::ParseKey(value());
             else if (arg == "--v6") v6 = true;
-            else if (arg == "--timeout") timeout = std::stod(value());
+            else if (arg == "--timeout") timeout = Tools::Seconds(arg, value(), 0, 24 * 3600);
             else if (arg == "--help") { std::cout << kUsage; return 0; }
             else throw std::invalid_argument("unknown option " + arg);
         }

@@ -11,7 +11,9 @@
 
 #include <unistd.h>
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && defined(__GLIBC__)
+#include "platform/core/detail/Sanitizers.h"
+
+#if !defined(BH_SANITIZED) && defined(__GLIBC__)
 #define BH_REPLACES_MALLOC 1
 extern "C" {
 void* __libc_malloc(size_t);

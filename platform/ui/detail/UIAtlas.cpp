@@ -22,7 +22,7 @@ UIAtlas::Page& UIAtlas::AddPage() {
     page->texture->filterMode = FilterMode::Bilinear;
     // Everything on a page is white with coverage in alpha; transparent texels are white too, so
     // bilinear filtering at an edge fades alpha without darkening the colour.
-    page->texture->SetPixels(std::vector<Color32>(static_cast<size_t>(kPageSize) * kPageSize, Color32{255, 255, 255, 0}));
+    page->texture->Fill(Color32{255, 255, 255, 0});
     page->packer = std::make_unique<stbrp_context>();
     page->nodes.resize(kPageSize);
     stbrp_init_target(page->packer.get(), kPageSize, kPageSize, page->nodes.data(), static_cast<int>(page->nodes.size()));

@@ -67,6 +67,23 @@ TEST_F(TapTest, AMissPlaysPengVibratesFiveAndEndsPlay) {
     EXPECT_EQ(vibrations.size(), 1u);
 }
 
+// A tap right after a landing (a double tap) misses: "OH NO!" takes the screen alone, the
+// landing's pop-up goes at once instead of fading under it, and is ready for the next level.
+TEST_F(TapTest, AMissRightAfterALandingEndsItsPopUp) {
+    Start();
+    Begin();
+    Land(1);
+    Step();
+    ASSERT_EQ(Active<textEffect>(), 1);
+    game->OnCheckNextPanel();   // the new red bridge points back over the water
+    EXPECT_TRUE(game->isGameOver);
+    EXPECT_EQ(Active<textEffect>(), 0);
+    EXPECT_TRUE(game->textEffectPool->GetAll().empty());
+    RunFor(1.f);                // its ended animation gives nothing back twice
+    EXPECT_EQ(Active<textEffect>(), 0);
+    EXPECT_EQ(All<textEffect>(), 1);
+}
+
 TEST_F(TapTest, HitsCountTheComboAndPickTheirClip) {
     Start();
     Begin();

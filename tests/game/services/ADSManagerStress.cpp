@@ -5,6 +5,7 @@
 // scripts/test.
 #include "framework/core/Core.h"
 #include "game/services/ADSManager.h"
+#include "game/services/MiraboAppConfig.h"
 #include "tests/platform/ads/AdTestSupport.h"
 #include "tests/platform/assets/ResourceFolder.h"
 
@@ -13,7 +14,13 @@ using Game::ADSManager;
 
 namespace {
 
-class ADSManagerStress : public Testing::AdWorld {};
+class ADSManagerStress : public Testing::AdWorld {
+protected:
+    void SetUp() override {
+        AdWorld::SetUp();
+        Game::MiraboAppConfig::Register();   // as the game module's install does
+    }
+};
 
 TEST_F(ADSManagerStress, EveryRewardedCloseEndsItsAttemptExactlyOnce) {
     Testing::ResourceFolder folder;

@@ -2,6 +2,7 @@
 #include "framework/core/TimerSystem.h"
 #include "game/services/ADSManager.h"
 #include "game/services/AppConfig.h"
+#include "game/services/MiraboAppConfig.h"
 #include "platform/android/DesktopPhonePlugin.h"
 #include "tests/platform/ads/AdTestSupport.h"
 #include "tests/platform/assets/ResourceFolder.h"
@@ -21,6 +22,7 @@ class ADSManagerTest : public Testing::AdWorld {
 protected:
     void SetUp() override {
         AdWorld::SetUp();
+        Game::MiraboAppConfig::Register();   // as the game module's install does
         DesktopPhonePlugin::onCall().Subscribe(m_Watch);
     }
     void TearDown() override {

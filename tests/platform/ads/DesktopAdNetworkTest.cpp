@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace Engine;
@@ -106,6 +107,40 @@ TEST_F(DesktopAdNetworkTest, ABadSettingsFileFallsBackToTheDefaultsWithAWarning)
         Loaded(AdKind::Interstitial, "p");
         EXPECT_TRUE(AdSdk::HasInterstitialReady("p"));
     }
+}
+
+TEST_F(DesktopAdNetworkTest, ValuesOutOfTheirRangeAreClampedWithAWarningNamingTheKey) {
+    using Read = std::function<double(const AdNetworkSettings&)>;
+    struct Case {
+        const char* settings;
+        const char* key;
+        Read read;
+        double kept;
+    } cases[] = {
+        {R"({"interstitialSeconds": 1e38})", "/interstitialSeconds", [](const auto& s) { return s.interstitialSeconds; }, 300},
+        {R"({"rewardedSeconds": -1})", "/rewardedSeconds", [](const auto& s) { return s.rewardedSeconds; }, 0},
+        {R"({"rewardedSkipSeconds": 1e300})", "/rewardedSkipSeconds", [](const auto& s) { return s.rewardedSkipSeconds; }, 300},
+        {R"({"latency": -2})", "/latency", [](const auto& s) { return s.banner.latency; }, 0},
+        {R"({"interstitial": {"latency": 1e6}})", "/interstitial/latency", [](const auto& s) { return s.interstitial.latency; }, 60},
+        {R"({"fillRate": 2})", "/fillRate", [](const auto& s) { return s.rewardedVideo.fillRate; }, 1},
+        {R"({"banner": {"fillRate": -0.5}})", "/banner/fillRate", [](const auto& s) { return s.banner.fillRate; }, 0},
+        {R"({"bannerRefreshSeconds": 1e9})", "/bannerRefreshSeconds", [](const auto& s) { return s.bannerRefreshSeconds; }, 3600},
+        {R"({"seed": -1})", "/seed", [](const auto& s) { return s.seed; }, 0},
+        {R"({"seed": 99999999999})", "/seed", [](const auto& s) { return s.seed; }, 4294967295.0},
+    };
+    for (const Case& c : cases) {
+        logs.clear();
+        const AdNetworkSettings read = AdNetworkSettings::Parse(c.settings, "ad-network.json");
+        EXPECT_EQ(c.read(read), c.kept) << c.settings;
+        ASSERT_EQ(logs.size(), 1u) << c.settings;
+        EXPECT_EQ(logs[0].type, LogType::Warning);
+        EXPECT_NE(logs[0].message.find(std::string("ad-network.json at ") + c.key + ":"), std::string::npos) << logs[0].message;
+    }
+    logs.clear();
+    const AdNetworkSettings inRange = AdNetworkSettings::Parse(R"({"fillRate": 0.25, "latency": 0, "interstitialSeconds": 300, "bannerRefreshSeconds": -1, "seed": 7})", "ad-network.json");
+    EXPECT_EQ(inRange.interstitial.fillRate, 0.25f);
+    EXPECT_EQ(inRange.bannerRefreshSeconds, -1.f) << "0 or less: never refreshed";
+    EXPECT_TRUE(logs.empty()) << "values in range warn of nothing";
 }
 
 TEST_F(DesktopAdNetworkTest, AMissingSettingsFileIsWrittenWithTheDefaults) {

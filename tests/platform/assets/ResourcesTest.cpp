@@ -29,7 +29,8 @@ BH_REGISTER_DATA_ASSET(AppSettings, r.Field("OpenADS", &AppSettings::OpenADS)
                                         .Field("TopAppID", &AppSettings::TopAppID)
                                         .Field("retries", &AppSettings::retries)
                                         .Field("channels", &AppSettings::channels)
-                                        .Field("notice", &AppSettings::notice));
+                                        .Field("notice", &AppSettings::notice))
+void InstallAppSettings() { BH_INSTALL_DATA_ASSET(AppSettings); }
 
 namespace {
 
@@ -50,6 +51,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterTestComponents();
+        InstallAppSettings();
     }
     ResourceFolder folder;
 };

@@ -13,14 +13,14 @@ using namespace Engine;
 
 namespace Testing {
 
-// Registered the way game components are: one line, kept in by the module's entry point.
+// Registered the way game components are: one line beside the class, run by the module's install.
 class Spinner : public Behaviour {
 public:
     float speed = 0.f;
     Ref<Transform> target;
 };
-BH_REGISTER_COMPONENT(Spinner, r.Field("speed", &Spinner::speed).Field("target", &Spinner::target));
-void LinkTemplateTestComponents() { BH_LINK_COMPONENT(Spinner); }
+BH_REGISTER_COMPONENT(Spinner, r.Field("speed", &Spinner::speed).Field("target", &Spinner::target))
+void LinkTemplateTestComponents() { BH_INSTALL_COMPONENT(Spinner); }
 
 namespace {
 

@@ -45,7 +45,8 @@ BH_REGISTER_COMPONENT(Linker, r.Field("count", &Linker::count)
                                   .Field("object", &Linker::object)
                                   .Field("transformRef", &Linker::transformRef)
                                   .Field("sibling", &Linker::sibling)
-                                  .Field("list", &Linker::list));
+                                  .Field("list", &Linker::list))
+void InstallLinker() { BH_INSTALL_COMPONENT(Linker); }
 
 namespace {
 
@@ -54,6 +55,7 @@ class InstantiateTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        InstallLinker();
         outside = GameObject::Create("outside");
         original = GameObject::Create("original");
         original->SetTag("Herd");

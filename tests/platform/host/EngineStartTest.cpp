@@ -1,4 +1,5 @@
 // The engine's one start-up: the written order, needs checked, shutdown in reverse, nested starts.
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/host/Engine.h"
 #include "platform/host/HeadlessHost.h"
@@ -75,6 +76,44 @@ TEST(EngineStartTest, ModulesHandedToTheHostStartAfterTheEngineAndShutDownInReve
     plain.Step();
     FrameLoop::Reset();
     EXPECT_TRUE(Calls().empty()) << "hooks and reset handlers leave with their module";
+}
+
+// An application without physics or ads leaves them out: their hooks are not there, the rest runs
+// as before.
+TEST(EngineStartTest, EngineModulesCanBeLeftOutWithWhatTheyRegister) {
+    {
+        HeadlessHost::Options options;
+        options.leaveOut = {"physics", "ads"};
+        HeadlessHost host(options);
+        EXPECT_THAT(startedModules(), ElementsAre("core", "input", "render", "assets", "net", "effects", "tween", "animation", "audio", "ui"));
+        EXPECT_NE(ComponentRegistry::Find("Text"), nullptr);
+        host.Step(3);   // no physics step to take, no ad screen to draw
+    }
+    HeadlessHost full;
+    EXPECT_NE(ComponentRegistry::Find("Rigidbody"), nullptr) << "the physics module's install registers its components";
+}
+
+TEST(EngineStartTest, LeavingOutWhatCannotGoIsRefusedAndLeavesNothingStarted) {
+    struct Case {
+        std::vector<std::string_view> leaveOut;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"tween"}, "module \"ui\" needs \"tween\", which StartOptions::leaveOut leaves out"},
+        {{"core"}, "the core module cannot be left out"},
+        {{"sound"}, "there is no engine module \"sound\" to leave out"},
+    };
+    for (const Case& c : cases) {
+        HeadlessHost::Options options;
+        options.leaveOut = c.leaveOut;
+        try {
+            HeadlessHost host(options);
+            ADD_FAILURE() << c.says;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.says));
+        }
+        EXPECT_FALSE(started());
+    }
 }
 
 TEST(EngineStartTest, AModuleBeforeWhatItNeedsIsRefusedAndLeavesNothingStarted) {
