@@ -79,7 +79,8 @@ target_link_libraries(OpenSSL::Crypto INTERFACE web_md)
 
 # What the browser provides: WebGL2 for GL, fetch for curl, Web Audio for the mixer, its own
 # events for SDL. The names stay, empty, so the libraries' CMake files need no second form.
-foreach(target CURL::libcurl SDL2::SDL2 PkgConfig::SDL2_MIXER PkgConfig::EPOXY asio_headers)
+foreach(target CURL::libcurl SDL2::SDL2 PkgConfig::SDL2_MIXER PkgConfig::EPOXY asio_headers
+               BridgeHerdDeps::curl_headers BridgeHerdDeps::sdl2_mixer_headers)
   add_library(${target} INTERFACE IMPORTED GLOBAL)
 endforeach()
 
