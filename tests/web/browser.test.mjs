@@ -106,6 +106,18 @@ describe("the game page", () => {
     }
   });
 
+  test("shows what the program says of a URL parameter it refuses", async () => {
+    const { context, page } = await openPage();
+    try {
+      await page.goto(base + "?autoplay&levels=0");
+      await page.waitForSelector("#message:not([hidden])");
+      assert.match(await page.textContent("#message"), /^bridgeherd: --levels: expected .*, got 0$/);
+      assert.equal(await page.evaluate(() => bridgeherd.frames()), 0);
+    } finally {
+      await context.close();
+    }
+  });
+
   test("says clearly that it needs WebGL2 where the browser has none", async () => {
     const { context, page } = await openPage();
     try {

@@ -44,6 +44,7 @@ void OneFrame(void* data) {
 }  // namespace
 
 int RunProgramLoop(std::unique_ptr<ProgramLoop> program) {
+    EM_ASM({ Module.running = true; });
     emscripten_set_main_loop_arg(&OneFrame, program.release(), 0, 0);
     return 0;
 }

@@ -131,6 +131,14 @@
       page.ended = true;
       page.status = code;
     },
+    // main returned without starting its frame loop: a URL parameter it refused, or ?help.
+    postRun: [function () {
+      if (Module.running) return;
+      page.ended = true;
+      show(page.log.join("\n") || "Bridge Herd did not start.");
+      message.style.whiteSpace = "pre-wrap";
+      message.style.textAlign = "left";
+    }],
     onAbort: function (what) { show("Bridge Herd stopped: " + what); },
   };
   ["touchstart", "touchend", "mousedown", "mouseup"].forEach(function (type) {
