@@ -262,7 +262,8 @@ describe("the page's pictures", () => {
     execFileSync(desktop, ["--offscreen", "--data-dir", path.join(dir, "data"), "--screenshot", path.join(dir, "desktop.png"), ...args], { stdio: "pipe" });
     const { context, page } = await openPage();
     try {
-      await page.goto(base + "?seed=7&fixed-dt=0.0166667&frames=240");
+      // --screenshot asks both for the still's anti-aliasing (where a software rasteriser would go without).
+      await page.goto(base + "?seed=7&fixed-dt=0.0166667&frames=240&screenshot=/run/shot.png");
       await ended(page);
       const browserShot = await page.locator("#canvas").screenshot();
       const difference = await pictures(page, [browserShot, readFileSync(path.join(dir, "desktop.png"))], `

@@ -3,6 +3,8 @@
 // the few places that differ ask what is here, not which platform runs.
 #pragma once
 
+#include <string>
+
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
 // The shaders' first lines: the language and, in ES, the precision the desktop has by default.
@@ -28,6 +30,10 @@ inline bool ProgramBinaries() {
     return epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary");
 #endif
 }
+
+// The renderer's name: GL_RENDERER, or in WebGL the unmasked one where the browser tells it (its
+// GL_RENDERER names only the browser), so a software rasteriser is known as one in both.
+std::string RendererName();
 
 // A desktop GL extension by name (WebGL has none of these).
 inline bool HasExtension([[maybe_unused]] const char* name) {

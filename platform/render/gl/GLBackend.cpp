@@ -17,8 +17,7 @@ namespace Engine {
 namespace {
 
 bool IsSoftwareRenderer() {
-    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = r ? r : "";
+    const std::string renderer = GLApi::RendererName();
     for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
         if (renderer.find(name) != std::string::npos) return true;
     return false;
@@ -147,7 +146,7 @@ GraphicsDeviceInfo GLBackend::deviceInfo() const {
         return std::string(s ? s : "");
     };
     GraphicsDeviceInfo info;
-    info.name = text(GL_RENDERER);
+    info.name = GLApi::RendererName();
     info.vendor = text(GL_VENDOR);
     info.version = "OpenGL " + text(GL_VERSION);
     // Dedicated memory where the driver tells it (NVIDIA, AMD); software renderers have none.
