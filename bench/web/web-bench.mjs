@@ -42,6 +42,10 @@ const server = await serve({ root: pageRoot, port: 0 });
 const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium",
   args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"] });
+// The frame-time run without the display's 60 Hz cap on animation frames, as the desktop's offscreen
+// run has none: what a frame costs, not how often the display asks for one.
+const uncapped = await chromium.launch({ executablePath: "/usr/bin/chromium",
+  args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-frame-rate-limit", "--disable-gpu-vsync"] });
 
 async function firstFrame() {
   const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
@@ -65,7 +69,7 @@ console.log(`first frame: browser navigation to first drawn frame ${median(brows
 
 // Level 45 with the built-in player, the same seed and step in both.
 const levelArgs = { seed: "45", "fixed-dt": "0.0166667", level: "45", autoplay: "perfect", levels: "1" };
-const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+const context = await uncapped.newContext({ viewport: { width: 540, height: 960 } });
 const page = await context.newPage();
 await page.goto(base + "?" + new URLSearchParams(levelArgs).toString());
 await page.waitForFunction(() => window.bridgeherd && bridgeherd.ended, null, { timeout: 900000, polling: 500 });
@@ -80,4 +84,5 @@ for (const [key, what] of [["frameMs", "whole frame"], ["frameCpuMs", "simulatio
               `desktop offscreen ${desk[key].median.toFixed(2)} ms, p99 ${desk[key].p99.toFixed(2)} ms: ${ratio(web[key].median, desk[key].median)}`);
 console.log(`level 45: ${web.frames} frames in the browser, ${desk.frames} on the desktop; won ${web.levels[0].won} / ${desk.levels[0].won}`);
 await browser.close();
+await uncapped.close();
 server.close();
