@@ -39,12 +39,14 @@ ServerAddress ServerAddress::Parse(const std::string& address) {
         if (close == std::string::npos || close == 1 || address.compare(close + 1, 1, ":") != 0) throw std::invalid_argument(kExpected + address + "\"");
         host = address.substr(1, close - 1);
         port = address.substr(close + 2);
+        if (host.find(':') == std::string::npos) throw std::invalid_argument(kExpected + address + "\"");
     } else {
         const auto colon = address.rfind(':');
         if (colon == std::string::npos || colon == 0) throw std::invalid_argument(kExpected + address + "\"");
         host = address.substr(0, colon);
         port = address.substr(colon + 1);
     }
+    if (host.find_first_of("[]") != std::string::npos) throw std::invalid_argument(kExpected + address + "\"");   // brackets only around it
     return {host, static_cast<uint16_t>(Ranged<int>("--server", port, 1, 65535, "a port")), host.find(':') != std::string::npos};
 }
 

@@ -94,6 +94,16 @@ endmacro()
 bh_header_library(stb stb_image.h "stb (libstb-dev)")
 bh_header_library(tweeny tweeny.h "tweeny (libtweeny-dev)")
 
+# Libraries the engine loads when they are first needed (Engine::SharedLibrary): their headers only.
+if(NOT TARGET BridgeHerdDeps::sdl2_mixer_headers)
+  add_library(BridgeHerdDeps::sdl2_mixer_headers INTERFACE IMPORTED GLOBAL)
+  target_include_directories(BridgeHerdDeps::sdl2_mixer_headers SYSTEM INTERFACE ${SDL2_MIXER_INCLUDE_DIRS})
+endif()
+if(NOT TARGET BridgeHerdDeps::curl_headers)
+  add_library(BridgeHerdDeps::curl_headers INTERFACE IMPORTED GLOBAL)
+  target_include_directories(BridgeHerdDeps::curl_headers SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
+endif()
+
 if(NOT TARGET BridgeHerdDeps::bullet)
   add_library(BridgeHerdDeps::bullet INTERFACE IMPORTED GLOBAL)
   target_include_directories(BridgeHerdDeps::bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})

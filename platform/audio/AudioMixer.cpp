@@ -21,7 +21,7 @@ namespace Engine {
 namespace {
 constexpr int kFirstChannels = 16;
 detail::AudioState& MixerState() { return detail::Audio(); }
-const detail::MixerLibrary& DeviceMixer() { return detail::MixerLibrary::Loaded(); }   // once a device is open
+const detail::MixerLibrary& DeviceMixer() { return detail::Mixer(); }   // once a device is open
 
 // Byte offset of a place in a decoded chunk, on a whole sample frame.
 uint32_t BytesAt(const Mix_Chunk* chunk, double seconds) {

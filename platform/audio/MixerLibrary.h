@@ -32,4 +32,7 @@ struct MixerLibrary {
     static const MixerLibrary& Loaded();   // after a Load that succeeded (a device is open)
 };
 
+// The mixer's functions, where a device is open (sources play, chunks exist only then).
+inline const MixerLibrary& Mixer() { return MixerLibrary::Loaded(); }
+
 }  // namespace Engine::detail

@@ -5,6 +5,9 @@
 
 namespace Engine {
 
+Behaviour* Component::AsBehaviour() { return m_IsBehaviour ? static_cast<Behaviour*>(this) : nullptr; }
+
+
 Behaviour::~Behaviour() {
     FrameLoop::Unregister(this);
     Invoker::Cancel(this);
@@ -14,7 +17,7 @@ Behaviour::~Behaviour() {
 void Behaviour::OnAttached() { FrameLoop::Register(this); }
 
 void detail::SetFrameCalls(Component* component, uint8_t calls) {
-    if (auto* b = dynamic_cast<Behaviour*>(component)) b->m_FrameCalls = calls;
+    if (Behaviour* b = component->AsBehaviour()) b->m_FrameCalls = calls;
 }
 
 void Behaviour::Invoke(std::string_view methodName, float delay) { Invoker::Schedule(this, methodName, {}, delay, 0.f); }

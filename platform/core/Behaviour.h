@@ -56,7 +56,7 @@ public:
     bool CallMethod(std::string_view name);      // false (with a warning) if unknown
 
 protected:
-    Behaviour() = default;
+    Behaviour() { m_IsBehaviour = true; }
     void OnAttached() override;
     void OnEnable() override {}
     void OnDisable() override {}

@@ -32,7 +32,7 @@ void Component::RefreshActive() {
     if (want == m_EnableCalled) return;
     m_EnableCalled = want;
     if (want) {
-        if (auto* b = dynamic_cast<Behaviour*>(this); b && !b->m_Started) FrameLoop::QueueStart(b);
+        if (Behaviour* b = AsBehaviour(); b && !b->m_Started) FrameLoop::QueueStart(b);
         Guarded([&] { OnEnable(); });
     } else {
         Guarded([&] { OnDisable(); });

@@ -28,6 +28,12 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return m_EnableCalled; }   // awake, enabled, object active
 
+    // --- Kind ------------------------------------------------------------------------------
+    // A Behaviour (receives frame calls and messages), known without a dynamic_cast: what walks
+    // every component of an object each step (physics messages) asks this.
+    bool isBehaviour() const { return m_IsBehaviour; }
+    Behaviour* AsBehaviour();                // nullptr unless isBehaviour()
+
     // --- Siblings (defined in GameObject.h) -------------------------------------------------
     template <class T> T* GetComponent() const;
     template <class T> void GetComponents(std::vector<T*>& out) const;
@@ -47,6 +53,7 @@ protected:
     void DestroyNow() override;
 
 private:
+    friend class Behaviour;
     friend class GameObject;
     friend class Instantiator;
     friend class Transform;
@@ -56,6 +63,7 @@ private:
     bool m_Awoken = false;
     bool m_EnableCalled = false;
     bool m_Destroyed = false;            // OnDestroy ran
+    bool m_IsBehaviour = false;          // set by Behaviour's constructor
 };
 
 namespace detail {

@@ -53,7 +53,7 @@ void GameObject::UpdateActiveInHierarchy() {
         // Deactivation stops coroutines at once, not at the next pass, so a quick off-and-on
         // cannot leave one running.
         if (!now && i < m_Components.size() && m_Components[i].get() == c)
-            if (auto* b = dynamic_cast<Behaviour*>(c)) CoroutineRunner::StopAll(b);
+            if (Behaviour* b = c->AsBehaviour()) CoroutineRunner::StopAll(b);
         if (!self) return;
     }
     for (size_t i = 0; i < m_Transform->m_Children.size(); ++i) {

@@ -176,7 +176,14 @@ void Transform::SetSiblingIndex(int index) {
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 void Transform::SetAsLastSibling() { SetSiblingIndex(-1); }
 
+namespace {
+uint64_t g_HierarchyVersion = 1;   // main thread only, like every transform
+}  // namespace
+
+uint64_t Transform::hierarchyVersion() { return g_HierarchyVersion; }
+
 void Transform::Detach() {
+    ++g_HierarchyVersion;
     if (m_Parent) {
         auto& sib = m_Parent->m_Children;
         for (auto it = sib.begin(); it != sib.end(); ++it)
@@ -188,6 +195,7 @@ void Transform::Detach() {
 }
 
 void Transform::AttachTo(Transform* parent, int index) {
+    ++g_HierarchyVersion;
     m_Parent = parent;
     auto& sib = parent->m_Children;
     if (index < 0 || index >= static_cast<int>(sib.size())) sib.push_back(this);

@@ -74,6 +74,9 @@ public:
 
     // Bumps whenever this transform or an ancestor changes (renderers and layout compare it).
     uint64_t version() const;
+    // Bumps whenever any transform gets a new parent or loses one (what looks up the hierarchy,
+    // such as a collider's body, compares it instead of looking again every time it moves).
+    static uint64_t hierarchyVersion();
 
 protected:
     // Called when this transform itself changes (not for an ancestor's change), and only on a

@@ -48,14 +48,16 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider::Shape& s, const Vec
 void PhysicsWorld::SyncCollider(ColliderProxy& c) {
     const Transform* t = c.collider->transform();
     const uint64_t version = t->version();
-    const bool ownersChanged = c.seenOwners != m_OwnersEpoch;
+    const uint64_t hierarchy = Transform::hierarchyVersion();
+    const bool ownersChanged = c.seenOwners != m_OwnersEpoch || c.seenHierarchy != hierarchy;
     if (version == c.seenVersion && !ownersChanged && !c.shapeDirty && c.placement != ColliderProxy::Placement::None) return;
     c.seenVersion = version;
     c.seenOwners = m_OwnersEpoch;
+    c.seenHierarchy = hierarchy;
 
-    // A collider on its body's own object cannot find a nearer one; others look again.
-    BodyProxy* owner = (!ownersChanged && c.body && c.body->rigidbody->gameObject() == c.collider->gameObject())
-                           ? c.body : FindOwner(c.collider);
+    // The nearest body above stays what it was while no body came or went and no transform changed
+    // its parent: a collider that only moves does not look again.
+    BodyProxy* owner = !ownersChanged && c.placement != ColliderProxy::Placement::None ? c.body : FindOwner(c.collider);
     const Vector3 scale = glm::abs(t->lossyScale());
     const bool rebuild = c.shapeDirty || scale != c.builtScale;
     const bool trigger = c.collider->isTrigger();

@@ -23,10 +23,10 @@ void PhysicsWorld::Send(const Event& e, bool toA) {
     m_Receivers.clear();
     GameObject* own = self->gameObject();
     for (const auto& c : own->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) m_Receivers.emplace_back(b);
+        if (Behaviour* b = c->AsBehaviour()) m_Receivers.emplace_back(b);
     if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != own)
         for (const auto& c : rb->gameObject()->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) m_Receivers.emplace_back(b);
+            if (Behaviour* b = c->AsBehaviour()) m_Receivers.emplace_back(b);
     if (m_Receivers.empty()) return;
 
     Collision collision;

@@ -66,7 +66,10 @@ Tween Tween::OnComplete(std::function<void()> callback) const {
 }
 
 Tween Tween::OnUpdate(std::function<void()> callback) const {
-    if (Live(m_Index, m_Generation)) TweenPool::Get().cold(m_Index).onUpdate = std::move(callback);
+    if (!Live(m_Index, m_Generation)) return *this;
+    TweenPool& pool = TweenPool::Get();
+    pool.slot(m_Index).hasOnUpdate = pool.slot(m_Index).hasOnUpdate || callback;
+    pool.cold(m_Index).onUpdate = std::move(callback);
     return *this;
 }
 

@@ -130,7 +130,7 @@ void TweenPool::Advance(uint32_t index, Object* target) {
         into = played - s.loopStart;
     }
     Write(index, target, s.loop, std::clamp(static_cast<float>(into * s.invDuration), 0.f, 1.f));
-    if (cold(index).onUpdate && Holds(index, generation)) CallUser(index, &TweenCold::onUpdate);
+    if (s.hasOnUpdate && Holds(index, generation)) CallUser(index, &TweenCold::onUpdate);
 }
 
 void TweenPool::Write(uint32_t index, Object* target, int loop, float t) {

@@ -55,6 +55,14 @@ public:
     std::array<Vector3, 4> GetWorldCorners() const;
     uint64_t rectVersion() const { return m_RectVersion; }      // bumps whenever rect() changes
 
+    // --- For the canvas walk (its screen bounds, kept until the rect, a transform above or the
+    // projection changes: raycasts test every graphic every frame) ---------------------------
+    struct ScreenBoundsCache {
+        uint64_t version = 0, rectVersion = 0, projection = 0;   // 0: nothing kept
+        UIRect bounds;
+    };
+    mutable ScreenBoundsCache screenBounds;
+
 protected:
     void OnTransformChanged() override;
 

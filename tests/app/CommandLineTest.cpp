@@ -30,7 +30,9 @@ TEST(CommandLineTest, ServerAddressesTakeBracketedIPv6AndRefuseWhatIsNoAddress) 
     };
     for (const Bad& c : {Bad{"nowhere", "expected HOST:PORT or [IPv6 address]:PORT"}, Bad{":7000", "expected HOST:PORT"},
                          Bad{"[::1]", "expected HOST:PORT"}, Bad{"[::1]7000", "expected HOST:PORT"}, Bad{"[]:7000", "expected HOST:PORT"},
-                         Bad{"[::1:7000", "expected HOST:PORT"}, Bad{"host:70000", "expected a port from 1 to 65535, got 70000"},
+                         Bad{"[::1:7000", "expected HOST:PORT"}, Bad{"[[]:2", "expected HOST:PORT"},
+                         Bad{"[[::1]]:7000", "expected HOST:PORT"}, Bad{"a]b:7000", "expected HOST:PORT"},
+                         Bad{"[localhost]:7000", "expected HOST:PORT"}, Bad{"host:70000", "expected a port from 1 to 65535, got 70000"},
                          Bad{"host:0", "expected a port from 1 to 65535, got 0"}, Bad{"[::1]:", "expected a number"}}) {
         try {
             App::CommandLine::Parse({"--server", c.text});

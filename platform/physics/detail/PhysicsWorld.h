@@ -42,6 +42,7 @@ struct ColliderProxy {
     btTransform inObject;                               // pose relative to the body's object (Child)
     uint64_t seenVersion = 0;                           // transform version last brought in
     uint64_t seenOwners = 0;                            // owners epoch last looked at
+    uint64_t seenHierarchy = 0;                         // Transform::hierarchyVersion last looked at
     int dense = -1;                                     // slot in the world's collider list
 };
 

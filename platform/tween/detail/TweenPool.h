@@ -40,6 +40,7 @@ struct TweenSlot {
     bool ignoreTimeScale = false;
     bool autoKill = true;
     bool hasTarget = false;          // false: no object to outlive (plain value tweens)
+    bool hasOnUpdate = false;        // an OnUpdate callback was bound (in the cold part, not read per frame otherwise)
     Ease ease = Eases::Default;
     LoopType loopType = LoopType::Restart;
     uint8_t mode = 0;                // plugin's own setting (rotate mode, ...)

@@ -20,6 +20,15 @@ ScreenProjector::ScreenProjector(const Camera* camera) : m_Camera(camera != null
     const Vector3 corner = camera->ViewportToScreenPoint({1.f, 1.f, 0.f});
     m_Origin = Vector2(origin);
     m_Size = Vector2(corner) - m_Origin;
+    // FNV-1a over what the projection is made of.
+    uint64_t hash = 1469598103934665603ull;
+    const auto add = [&hash](const void* data, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i) hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    add(&m_ViewProjection, sizeof m_ViewProjection);
+    add(&m_Origin, sizeof m_Origin);
+    add(&m_Size, sizeof m_Size);
+    m_Key = hash < 2 ? hash + 2 : hash;   // 1 is the overlay's, 0 nothing's
 }
 
 Vector2 ScreenProjector::operator()(const Vector3& world) const {
@@ -30,13 +39,17 @@ Vector2 ScreenProjector::operator()(const Vector3& world) const {
 }
 
 UIRect ScreenBounds(const RectTransform& rt, const ScreenProjector& project) {
+    RectTransform::ScreenBoundsCache& kept = rt.screenBounds;
+    const uint64_t version = rt.version();
+    if (kept.projection == project.key() && kept.version == version && kept.rectVersion == rt.rectVersion()) return kept.bounds;
     Vector2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const Vector3& w : rt.GetWorldCorners()) {
         const Vector2 s = project(w);
         lo = glm::min(lo, s);
         hi = glm::max(hi, s);
     }
-    return UIRect::MinMax(lo, hi);
+    kept = {version, rt.rectVersion(), project.key(), UIRect::MinMax(lo, hi)};
+    return kept.bounds;
 }
 
 void CanvasWalk::Run(const Canvas& canvas, const ScreenProjector& project) {

@@ -23,14 +23,16 @@ class ScreenProjector {
 public:
     explicit ScreenProjector(const Camera* camera);
     Vector2 operator()(const Vector3& world) const;
+    uint64_t key() const { return m_Key; }   // the same for the same projection; never 0
 
 private:
+    uint64_t m_Key = 1;
     bool m_Camera = false;
     Matrix4x4 m_ViewProjection{1.f};
     Vector2 m_Origin{0.f}, m_Size{1.f};   // the viewport in pixels
 };
 
-// A rectangle's screen-pixel bounds.
+// A rectangle's screen-pixel bounds (kept in the rectangle until it or the projection changes).
 UIRect ScreenBounds(const RectTransform& rt, const ScreenProjector& project);
 
 struct CanvasItem {

@@ -159,6 +159,36 @@ TEST_F(BodyTest, ChildCollidersMakeUpTheNearestBodyAboveThem) {
     EXPECT_EQ(hit.collider, leftBox);
 }
 
+TEST_F(BodyTest, AColliderBelongsToTheBodyAboveItWhereverItsObjectOrAnAncestorIsMoved) {
+    // The body a collider belongs to is looked up again when the hierarchy changes, also when it
+    // is an object above the collider's that gets a new parent.
+    GameObject* a = Make("a", {0.f, 0.f, 0.f});
+    GameObject* b = Make("b", {10.f, 0.f, 0.f});
+    Rigidbody* bodyA = Body(a);
+    Rigidbody* bodyB = Body(b);
+    bodyA->SetUseGravity(false);
+    bodyB->SetUseGravity(false);
+    GameObject* holder = Make("holder", {1.f, 0.f, 0.f}, a->transform());
+    GameObject* part = Make("part", {1.f, 0.f, 0.f}, holder->transform());
+    BoxCollider* box = Box(part, Vector3(1.f));
+    Step();
+    EXPECT_EQ(box->attachedRigidbody(), bodyA);
+    for (int i = 0; i < 5; ++i) {   // moving alone changes nothing
+        part->transform()->SetLocalPosition({1.f + 0.1f * static_cast<float>(i), 0.f, 0.f});
+        Step();
+    }
+    EXPECT_EQ(box->attachedRigidbody(), bodyA);
+    holder->transform()->SetParent(b->transform());
+    Step();
+    EXPECT_EQ(box->attachedRigidbody(), bodyB) << "its holder moved under the other body";
+    part->transform()->SetParent(nullptr);
+    Step();
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    part->transform()->SetParent(a->transform());
+    Step();
+    EXPECT_EQ(box->attachedRigidbody(), bodyA);
+}
+
 TEST_F(BodyTest, ChangingABodysCollidersKeepsItsContact) {
     // A resting body gains a second collider, loses its first and has the last one resized:
     // it stays in touch with the floor throughout, with no exit and no second enter.

@@ -58,6 +58,28 @@ TEST_F(EventSystemTest, WhatCatchesAPressDependsOnTheGraphicAbove) {
     }
 }
 
+TEST_F(EventSystemTest, HitsFollowAGraphicWhenItsRectItsParentOrTheScreenMoves) {
+    // Raycasts keep each rectangle's screen bounds between frames: every kind of change must still
+    // move where it is hit.
+    RectTransform* panel = Rect("panel", root(), {0, 0}, {400, 400});
+    Image* target = ImageAt("target", panel, {0, 0}, {50, 50});
+    Listen(target);
+    const auto hitAt = [&](Vector2 point) {
+        log.clear();
+        Tap(point);
+        return !log.empty() && log.front() == "target:down";
+    };
+    EXPECT_TRUE(hitAt({0, 0}));
+    EXPECT_FALSE(hitAt({100, 0}));
+    panel->SetAnchoredPosition({100, 0});      // a parent moves
+    EXPECT_TRUE(hitAt({100, 0}));
+    EXPECT_FALSE(hitAt({0, 0}));
+    target->rectTransform()->SetSizeDelta({300, 50});   // its own rect grows
+    EXPECT_TRUE(hitAt({200, 0}));
+    scaler->SetReferenceResolution({1080, 1920});   // the canvas's scale halves: the same pixels are farther out
+    EXPECT_FALSE(hitAt({200, 0}));
+}
+
 TEST_F(EventSystemTest, EventsGoToTheNearestHandlerAtOrAboveTheHit) {
     Image* panel = ImageAt("panel", root(), {0, 0}, {400, 400});
     RectTransform* group = Rect("group", panel->transform(), {0, 0}, {300, 300});   // no graphic, no handler
