@@ -136,7 +136,8 @@ void TcpConnection::Send(std::vector<uint8_t> bytes) {
     unsigned long long buffered = 0;
     emscripten_websocket_get_buffered_amount(m->socket, &buffered);
     m_Queued.store(buffered, std::memory_order_relaxed);
-    if (buffered + bytes.size() > m_MaxQueued) {
+    // With nothing waiting a send always goes, however long: the peer has taken all before it.
+    if (buffered > 0 && buffered + bytes.size() > m_MaxQueued) {
         Fail(Cause::SendQueueFull, std::make_error_code(std::errc::no_buffer_space));
         return;
     }
