@@ -117,7 +117,9 @@ void TcpConnection::Receive() {
 // Sends of one frame of the caller's are handed over together: one wake-up of the strand per batch.
 void TcpConnection::Send(std::vector<uint8_t> bytes) {
     if (bytes.empty()) return;
-    if (m_Queued.fetch_add(bytes.size(), std::memory_order_relaxed) + bytes.size() > m_MaxQueued) {
+    // With nothing waiting a send always goes, however long: the peer has taken all before it.
+    const uint64_t waiting = m_Queued.fetch_add(bytes.size(), std::memory_order_relaxed);
+    if (waiting > 0 && waiting + bytes.size() > m_MaxQueued) {
         m_Queued.fetch_sub(bytes.size(), std::memory_order_relaxed);
         asio::post(m->strand, [self = shared_from_this()] {
             if (self->isConnected()) self->Fail(Cause::SendQueueFull, std::make_error_code(std::errc::no_buffer_space));

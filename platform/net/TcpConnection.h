@@ -39,7 +39,8 @@ public:
 
     // receiveBufferSize: the landing buffer, and the socket's receive buffer size. maxQueuedBytes:
     // a Send that would leave more than this waiting to be written ends the link (SendQueueFull)
-    // instead of holding it without end for a peer that reads nothing.
+    // instead of holding it without end for a peer that reads nothing; one made while nothing
+    // waits goes, however long.
     static std::shared_ptr<TcpConnection> Create(size_t receiveBufferSize, Handlers handlers,
                                                  uint64_t maxQueuedBytes = DEFAULT_MAX_QUEUED_BYTES);
     ~TcpConnection();

@@ -107,9 +107,12 @@ struct MessageServer::Impl {
 
         void Send(int16_t id, std::span<const uint8_t> body) {
             if (closing && writing.empty() && writes.empty()) return;
+            const size_t before = waiting;
             writes.push_back(Framework::NetworkCipher::EncodeFrame(id, body, sendKey));
             Queued(static_cast<int64_t>(writes.back().size()));
-            if (waiting > 2 * owner.options.maxQueuedBytes) {
+            // A client that has taken everything before it gets its answer, however long (a frame
+            // may be longer than the limit); only answers piling up on others drop it.
+            if (before > 0 && waiting > 2 * owner.options.maxQueuedBytes) {
                 std::cerr << "netserver: closed a client that takes none of its answers (" << waiting << " bytes waiting)\n";
                 ++owner.dropped;
                 return Close();

@@ -33,7 +33,8 @@ public:
         // Limits, so no client can make the server hold without end what it sends or is sent:
         // a client with more answers than this waiting to be written is not read until they
         // drain (it waits, as a sender to a slow reader waits), and one with twice as many (others'
-        // broadcasts to it) is closed.
+        // broadcasts to it) is closed. An answer to a client with nothing waiting always goes,
+        // however long.
         size_t maxQueuedBytes = size_t(4) << 20;
         int maxClients = 32;                // more are closed as they arrive
         double idleSeconds = 120;           // a client that sends nothing for this long is closed; 0: never

@@ -248,6 +248,21 @@ TEST_F(LoopbackTest, APeerThatReadsNothingEndsTheConnectionOnceTheSendQueueIsFul
     EXPECT_FALSE(c->server->isConnected());
 }
 
+TEST_F(LoopbackTest, AMessageLongerThanTheSendQueueGoesToAPeerThatReads) {
+    StartPeer({"1=2"});
+    NetworkSettings settings;
+    settings.maxSendQueue = 16 * 1024;
+    auto c = MakeClient("long", 0.f, settings);
+    ASSERT_TRUE(Connect(*c));
+    for (int i = 0; i < 2; ++i) {   // each goes once the one before it has been taken
+        c->server->Send(MakeNote(*c->server, 1, i, std::string(30000, 'x')));
+        ASSERT_TRUE(Until([&] { return c->notes.size() == static_cast<size_t>(i + 1) || !c->disconnects.empty(); }));
+    }
+    EXPECT_THAT(c->disconnects, ElementsAre());
+    ASSERT_EQ(c->notes.size(), 2u);
+    EXPECT_EQ(c->notes.back()->text.size(), 30000u);
+}
+
 TEST_F(LoopbackTest, AStreamOfGarbageEndsTheConnectionWithOneDisconnect) {
     // Many chunks of it, each a receive of its own, all on their way before the first is decoded.
     ScriptedPeer babbler([](int socket) {

@@ -134,6 +134,22 @@ TEST(MessageServerLimits, APeerThatTakesNoAnswersIsReadNoMoreAndLosesNothingWhen
     EXPECT_EQ(server.stats().frames, static_cast<int64_t>(sent / frame));
 }
 
+TEST(MessageServerLimits, AnAnswerLongerThanTheLimitReachesAPeerThatReads) {
+    auto options = WithRules({"1"});   // echo
+    options.maxQueuedBytes = 64 * 1024;
+    Tools::MessageServer server(options);
+    server.Start();
+    RawPeer peer(server.port());
+    ASSERT_TRUE(peer.connected());
+    const size_t frame = 8 + 1024 * 1024;   // a frame the server takes, 16 times the limit
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(peer.SendWhileTaken(frame - 8, frame), frame);
+        EXPECT_EQ(peer.Read(frame), frame) << "round " << round;
+    }
+    EXPECT_EQ(server.stats().dropped, 0);
+    EXPECT_EQ(server.stats().frames, 2);
+}
+
 TEST(MessageServerLimits, APeerThatTakesNoBroadcastsIsDropped) {
     auto options = WithRules({"b:1"});
     options.maxQueuedBytes = 64 * 1024;
