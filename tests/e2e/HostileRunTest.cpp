@@ -172,5 +172,16 @@ TEST(HostileRunTest, OutputsThatAreNoRegularFileStayAndAFailedWriteFailsTheRun) 
     EXPECT_TRUE(fs::is_character_file("/dev/full") || !fs::exists("/dev/full"));
 }
 
+TEST(HostileRunTest, OutputsLeaveTheFilesBesideThemAlone) {
+    ProgramRun run;
+    for (const char* beside : {"r.json.part", "level.json.part", "shot.png.part"}) run.Write(beside, "mine\n");
+    EXPECT_EQ(run.Run("--offscreen --frames 3 --report " + run.File("r.json") + " --dump-level " + run.File("level.json") +
+                      " --screenshot " + run.File("shot.png")),
+              0)
+        << run.output;
+    for (const char* beside : {"r.json.part", "level.json.part", "shot.png.part"}) EXPECT_EQ(run.Read(beside), "mine\n") << beside;
+    EXPECT_TRUE(fs::exists(run.File("shot.png")));
+}
+
 }  // namespace
 }  // namespace Testing
