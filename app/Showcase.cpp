@@ -204,7 +204,10 @@ private:
         EffectSystem::Init("fx/boom.bundle");
         if (auto* hud = static_cast<HudPanel*>(UISystem::Get("showcase/hud"))) hud->Fill(DataSystem::GetAllDatas("levels"));
         UISystem::OpenAsync<InfoPanel>("ui/info.bundle", UISystem::OpenCallback([this](UIPanel* panel) {
-            if (auto* info = static_cast<InfoPanel*>(panel)) info->player = player;
+            if (auto* info = static_cast<InfoPanel*>(panel)) {
+                info->player = player;
+                Debug::Log("showcase: opened the panel of ui/info.bundle");
+            }
         }));
     }
 };
@@ -280,7 +283,12 @@ void BuildShowcase(const ShowcaseOptions& options) {
         if (server) {
             server->Register<Hello>(Hello::kId, "Hello");
             // The server's answers: counted by the connection; the application only hears them.
-            Framework::EventSystem::Register(Hello::kId, Framework::EventSystem::Callback([](const std::any&) {}));
+            // The first answer is said once, so a run shows that the link carries both ways.
+            Framework::EventSystem::Register(Hello::kId, Framework::EventSystem::Callback([](const std::any&) {
+                static bool answered = false;
+                if (!answered) Debug::Log("showcase: the message server answered");
+                answered = true;
+            }));
             server->onConnect += Engine::Event<bool, const std::string&>::Handler([](bool ok, const std::string& why) {
                 if (ok) Debug::Log("showcase: connected to the message server");
                 else Debug::LogWarning("showcase: no connection to the message server: " + why);

@@ -18,6 +18,7 @@
 #include "platform/gui/GUIModule.h"
 #include "platform/profiler/ProfilerModule.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/ProgramLoop.h"
 #include "platform/host/WindowHost.h"
 #include "platform/render/Graphics.h"
 
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -32,14 +34,6 @@ namespace {
 int Fail(const std::string& message) {
     std::fprintf(stderr, "bridgeherd: %s\n", message.c_str());
     return 1;
-}
-
-// Steps the host until the run says it is over; the host is any with Step() and framesRun().
-template <class Host>
-void Run(Host& host, App::GameRun& run) {
-    run.Start();
-    while (run.Continue(host.framesRun())) host.Step();
-    run.Finish();
 }
 
 // The engine modules above the hosts that this program runs with, after the engine's own.
@@ -63,6 +57,105 @@ void BuildScene(const App::CommandLine& options) {
     if (options.showcase) App::BuildShowcase({options.assetUrl, options.server, options.script});
     else App::BuildDemoScene();
 }
+
+// The run on a host without rendering: the game until its run is over, or the scene of --demo or
+// --showcase for a number of frames.
+class HeadlessProgram : public Engine::ProgramLoop {
+public:
+    explicit HeadlessProgram(const App::CommandLine& options)
+        : m_Options(options), m_Host(HostOptions(options)), m_Run(options, App::GameRun::Host::Headless) {
+        if (SceneOnly()) BuildScene(m_Options);
+        else m_Run.Start();
+    }
+
+    bool Frame() override {
+        if (SceneOnly() ? m_Host.framesRun() >= m_Options.frames.value_or(App::GameRun::kHeadlessFrames)
+                        : !m_Run.Continue(m_Host.framesRun()))
+            return false;
+        m_Host.Step();
+        return true;
+    }
+
+    int Finish() override {
+        if (!SceneOnly()) m_Run.Finish();
+        if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
+        std::printf("bridgeherd: ran %lld frames headless (%.2f s of game time%s)\n", static_cast<long long>(m_Host.framesRun()),
+                    static_cast<double>(Engine::Time::time()), Also(m_Run).c_str());
+        return m_Run.stalled() ? 1 : 0;
+    }
+
+private:
+    static Engine::HeadlessHost::Options HostOptions(const App::CommandLine& options) {
+        Engine::HeadlessHost::Options hostOptions;
+        if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
+        hostOptions.modules = ProgramModules();
+        hostOptions.quitOnSignals = true;   // a window host hears them through its window system
+        return hostOptions;
+    }
+    bool SceneOnly() const { return m_Options.demo || m_Options.showcase; }
+
+    App::CommandLine m_Options;
+    Engine::HeadlessHost m_Host;
+    App::GameRun m_Run;
+};
+
+// The run in a window or offscreen: the game until its run is over, or the scene of --demo or
+// --showcase until the window closes (offscreen: for a number of frames); then the screenshot.
+class WindowProgram : public Engine::ProgramLoop {
+public:
+    explicit WindowProgram(const App::CommandLine& options)
+        : m_Options(options), m_Host(HostOptions(options)),
+          m_Run(options, options.offscreen ? App::GameRun::Host::Offscreen : App::GameRun::Host::Window) {
+        if (SceneOnly()) {
+            BuildScene(m_Options);
+            m_SceneFrames = m_Options.frames;
+            if (!m_SceneFrames && m_Options.offscreen) m_SceneFrames = App::GameRun::kOffscreenFrames;
+        } else {
+            m_Run.Start();
+        }
+    }
+
+    bool Frame() override {
+        if (SceneOnly()) {
+            if (Engine::Application::isQuitting() || (m_SceneFrames && m_Host.framesRun() >= *m_SceneFrames)) return false;
+        } else if (!m_Run.Continue(m_Host.framesRun())) {
+            return false;
+        }
+        m_Host.Step();
+        return true;
+    }
+
+    int Finish() override {
+        if (!SceneOnly()) m_Run.Finish();
+        if (!m_Options.screenshot.empty()) Engine::Graphics::SaveScreenshot(m_Options.screenshot);
+        if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
+        std::printf("bridgeherd: ran %lld frames %s (%.2f s of game time; first frame presented after %.0f ms%s)\n",
+                    static_cast<long long>(m_Host.framesRun()), m_Options.offscreen ? "offscreen" : "in a window",
+                    static_cast<double>(Engine::Time::time()), m_Host.firstPresentSeconds() * 1000.0, Also(m_Run).c_str());
+        return m_Run.stalled() ? 1 : 0;
+    }
+
+private:
+    static Engine::WindowHost::Options HostOptions(const App::CommandLine& options) {
+        Engine::WindowHost::Options hostOptions;
+        hostOptions.offscreen = options.offscreen;
+        hostOptions.fullscreen = options.fullscreen;
+        // A still image is worth anti-aliasing even where it is slow (software GL).
+        if (!options.screenshot.empty()) hostOptions.msaaSamples = 4;
+        // Offscreen runs are unpaced: without a fixed step their game clock would crawl.
+        if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
+        else if (options.offscreen) hostOptions.fixedDeltaTime = 1.f / 60.f;
+        hostOptions.modules = ProgramModules();
+        hostOptions.programCache = Engine::Application::temporaryCachePath() + "/gl-programs.bin";
+        return hostOptions;
+    }
+    bool SceneOnly() const { return m_Options.demo || m_Options.showcase; }
+
+    App::CommandLine m_Options;
+    Engine::WindowHost m_Host;
+    App::GameRun m_Run;
+    std::optional<int64_t> m_SceneFrames;   // --demo, --showcase: frames to run; unset: until the window closes
+};
 
 // --components: every component the program's templates can name, with the engine's, the
 // framework's and the game's modules installed as for a run.
@@ -110,51 +203,8 @@ int main(int argc, char** argv) {
     if (options.seed) Engine::Random::InitState(*options.seed);
 
     try {
-        if (options.headless) {
-            Engine::HeadlessHost::Options hostOptions;
-            if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
-            hostOptions.modules = ProgramModules();
-            hostOptions.quitOnSignals = true;   // a window host hears them through its window system
-            Engine::HeadlessHost host(hostOptions);
-            App::GameRun run(options, App::GameRun::Host::Headless);
-            if (options.demo || options.showcase) {
-                BuildScene(options);
-                host.Step(static_cast<int>(options.frames.value_or(App::GameRun::kHeadlessFrames)));
-            } else {
-                Run(host, run);
-            }
-            if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
-            std::printf("bridgeherd: ran %lld frames headless (%.2f s of game time%s)\n", static_cast<long long>(host.framesRun()),
-                        static_cast<double>(Engine::Time::time()), Also(run).c_str());
-            return run.stalled() ? 1 : 0;
-        }
-
-        Engine::WindowHost::Options hostOptions;
-        hostOptions.offscreen = options.offscreen;
-        hostOptions.fullscreen = options.fullscreen;
-        // A still image is worth anti-aliasing even where it is slow (software GL).
-        if (!options.screenshot.empty()) hostOptions.msaaSamples = 4;
-        // Offscreen runs are unpaced: without a fixed step their game clock would crawl.
-        if (options.fixedDt) hostOptions.fixedDeltaTime = *options.fixedDt;
-        else if (options.offscreen) hostOptions.fixedDeltaTime = 1.f / 60.f;
-        hostOptions.modules = ProgramModules();
-        hostOptions.programCache = Engine::Application::temporaryCachePath() + "/gl-programs.bin";
-        Engine::WindowHost host(hostOptions);
-        App::GameRun run(options, options.offscreen ? App::GameRun::Host::Offscreen : App::GameRun::Host::Window);
-        if (options.demo || options.showcase) {
-            BuildScene(options);
-            std::optional<int64_t> frames = options.frames;
-            if (!frames && options.offscreen) frames = App::GameRun::kOffscreenFrames;
-            host.Run(frames);
-        } else {
-            Run(host, run);
-        }
-        if (!options.screenshot.empty()) Engine::Graphics::SaveScreenshot(options.screenshot);
-        if (const auto failed = App::FirstFailedWrite()) return Fail(*failed);
-        std::printf("bridgeherd: ran %lld frames %s (%.2f s of game time; first frame presented after %.0f ms%s)\n",
-                    static_cast<long long>(host.framesRun()), options.offscreen ? "offscreen" : "in a window",
-                    static_cast<double>(Engine::Time::time()), host.firstPresentSeconds() * 1000.0, Also(run).c_str());
-        return run.stalled() ? 1 : 0;
+        if (options.headless) return Engine::RunProgramLoop(std::make_unique<HeadlessProgram>(options));
+        return Engine::RunProgramLoop(std::make_unique<WindowProgram>(options));
     } catch (const Engine::HostOpenError& e) {
         // The engine says what failed; the program says which of its options still run.
         const char* hint = e.remedy == Engine::HostOpenError::Remedy::NoRendering

@@ -71,6 +71,20 @@ foreach(file IN LISTS headers)
     string(APPEND found "\n  ${where}: ${includes}")
   endif()
 endforeach()
+# Which platform runs is the platform's own business: only the browser's back ends (the web/
+# folders), the web build's compatibility headers and the GL back end's entry-point header ask.
+file(GLOB_RECURSE sources "${ROOT}/platform/*.h" "${ROOT}/platform/*.cpp" "${ROOT}/framework/*.h" "${ROOT}/framework/*.cpp"
+     "${ROOT}/game/*.h" "${ROOT}/game/*.cpp" "${ROOT}/app/*.h" "${ROOT}/app/*.cpp")
+foreach(file IN LISTS sources)
+  file(RELATIVE_PATH where "${ROOT}" "${file}")
+  if(where MATCHES "^platform/(.*/)?web/" OR where STREQUAL "platform/render/gl/GLApi.h")
+    continue()
+  endif()
+  file(STRINGS "${file}" asks REGEX "__EMSCRIPTEN__")
+  if(asks)
+    string(APPEND found "\n  ${where}: asks for __EMSCRIPTEN__ (a platform's back end belongs in a web/ folder)")
+  endif()
+endforeach()
 if(found)
   message(FATAL_ERROR "includes a layer may not have (dependencies point down: app, game (play, screens, services), "
                       "framework, platform; third-party code sits behind platform/, fmt and nlohmann-json only in its "

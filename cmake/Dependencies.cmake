@@ -1,5 +1,10 @@
 # Third-party libraries, all from Debian packages (scripts/setup installs them): those the libraries
 # link are found the way the installed package finds them; the older in-tree names stay aliases.
+# The browser build has its own (scripts/web builds them).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 include(cmake/BridgeHerdDependencies.cmake)
 add_library(imgui_lib ALIAS BridgeHerdDeps::imgui)
 add_library(asio_headers ALIAS BridgeHerdDeps::asio)

@@ -38,15 +38,29 @@ function(bh_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} bench_support benchmark::benchmark bh_warnings)
 endfunction()
 
-# bh_folder_library(<name> [SUBDIRS ...] DEPS ... PRIVATE_DEPS ...): a library of every .cpp in the
-# calling folder (and in the SUBDIRS named, e.g. detail). Every source library is declared this way.
+# bh_folder_library(<name> [SUBDIRS ...] DEPS ... PRIVATE_DEPS ... [DESKTOP_ONLY file.cpp ...]): a
+# library of every .cpp in the calling folder (and in the SUBDIRS named, e.g. detail). Every source
+# library is declared this way. In the browser build a folder's web/X.cpp takes the place of its
+# X.cpp (the same interface, the browser's back end), web/ files of new names are added, and the
+# DESKTOP_ONLY files, which have no browser form, are left out.
 function(bh_folder_library name)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;PRIVATE_DEPS;DESKTOP_ONLY" ${ARGN})
   set(patterns "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(sub IN LISTS ARG_SUBDIRS)
     list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp")
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  if(EMSCRIPTEN)
+    file(GLOB web_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/web/*.cpp")
+    foreach(web IN LISTS web_sources)
+      get_filename_component(file "${web}" NAME)
+      list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+    endforeach()
+    foreach(file IN LISTS ARG_DESKTOP_ONLY)
+      list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+    endforeach()
+    list(APPEND sources ${web_sources})
+  endif()
   if(NOT sources)   # headers only, so far
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}> $<INSTALL_INTERFACE:include/bridgeherd>)

@@ -23,7 +23,7 @@ namespace detail {
 JavaValue ToJava(bool v) { return v; }
 JavaValue ToJava(int32_t v) { return v; }
 JavaValue ToJava(int64_t v) { return v; }
-JavaValue ToJava(long long v) { return static_cast<int64_t>(v); }
+JavaValue ToJava(OtherLongInt v) { return static_cast<int64_t>(v); }
 JavaValue ToJava(float v) { return v; }
 JavaValue ToJava(double v) { return v; }
 JavaValue ToJava(const char* v) { return v ? JavaValue(std::string(v)) : JavaValue(); }

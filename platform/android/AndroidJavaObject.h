@@ -9,9 +9,11 @@
 #include "platform/android/JavaValue.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Engine {
 
@@ -22,7 +24,9 @@ namespace detail {
 JavaValue ToJava(bool v);
 JavaValue ToJava(int32_t v);
 JavaValue ToJava(int64_t v);
-JavaValue ToJava(long long v);
+// The other wide integer type of the platform: long long where int64_t is long, long where it is long long.
+using OtherLongInt = std::conditional_t<std::is_same_v<int64_t, long long>, long, long long>;
+JavaValue ToJava(OtherLongInt v);
 JavaValue ToJava(float v);
 JavaValue ToJava(double v);
 JavaValue ToJava(const char* v);

@@ -2,6 +2,7 @@
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/Module.h"
 #include "platform/core/Log.h"
+#include "platform/core/WorkerThreads.h"
 
 #include <condition_variable>
 #include <deque>
@@ -40,6 +41,7 @@ struct WorkerState {
     // Main thread only.
     std::vector<std::shared_ptr<Job>> posted;   // in the order posted, until their step finishes
     bool installed = false;
+    bool threaded = false;                      // installed with a thread; without one the frame hook works
 };
 
 WorkerState& Worker() {
@@ -68,7 +70,8 @@ void LoadThread::Install(ModuleSetup& setup) {
     if (s.installed) return;
     s.installed = true;
     s.stopping = false;
-    s.thread = std::thread(&ThreadMain);
+    s.threaded = WorkerThreads::available();
+    if (s.threaded) s.thread = std::thread(&ThreadMain);
     setup.AddHook(FrameStage::Input, Delegate<void()>(&LoadThread::RunMainThreadSteps), HookOrder::BundleLoads);
     setup.OnReset(Delegate<void()>([] { Worker().posted.clear(); }));
 }
@@ -82,9 +85,10 @@ void LoadThread::Shutdown() {
         s.todo.clear();
     }
     s.wake.notify_all();
-    s.thread.join();
+    if (s.threaded) s.thread.join();
     s.posted.clear();
     s.installed = false;
+    s.threaded = false;
 }
 
 bool LoadThread::installed() { return Worker().installed; }
@@ -99,7 +103,7 @@ void LoadThread::Post(std::function<void()> work, Step step, std::shared_ptr<Asy
     job->progress = std::move(progress);
     job->share = share;
     s.posted.push_back(job);
-    if (!s.installed) return;   // the frame hook does the work itself
+    if (!s.threaded) return;   // the frame hook does the work itself
     {
         std::lock_guard lock(s.lock);
         s.todo.push_back(std::move(job));
@@ -117,7 +121,7 @@ void LoadThread::RunMainThreadSteps() {
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<Job> job = s.posted[i];
-        if (!s.installed && !job->worked.load(std::memory_order_acquire)) RunWork(*job);
+        if (!s.threaded && !job->worked.load(std::memory_order_acquire)) RunWork(*job);
         bool finished = false;
         if (!job->worked.load(std::memory_order_acquire)) {
             if (job->operation && job->progress)

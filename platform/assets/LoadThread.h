@@ -31,7 +31,7 @@ public:
 
     // --- Posting (main thread) ---------------------------------------------------------------
     // `work` runs on the loading thread (on the main thread at the next frame when the module is
-    // not installed); then `step` runs on the main thread. While the work runs, `operation`'s
+    // not installed, or the platform runs no worker threads); then `step` runs on the main thread. While the work runs, `operation`'s
     // progress follows `progress` scaled by `share` (the rest is the step's to report).
     static void Post(std::function<void()> work, Step step, std::shared_ptr<AsyncOperation> operation = {},
                      std::shared_ptr<Progress> progress = {}, float share = 0.9f);

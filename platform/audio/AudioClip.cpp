@@ -2,8 +2,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/audio/detail/AudioState.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -16,10 +15,7 @@ namespace Engine {
 namespace {
 bool StartsWith(const std::string& bytes, size_t at, std::string_view tag) { return bytes.size() >= at + tag.size() && bytes.compare(at, tag.size(), tag) == 0; }
 
-struct Facts {
-    int frequency = 0, channels = 0;
-    int64_t samples = 0;
-};
+using Facts = detail::ClipFacts;
 
 uint32_t LittleEndian32(const std::string& bytes, size_t at) {
     uint32_t v = 0;
@@ -37,23 +33,6 @@ bool RiffChunksFit(const std::string& bytes) {
         at += 8 + size + (size & 1);   // chunks are padded to an even size
     }
     return true;
-}
-
-// SDL reads the whole WAV (it checks every chunk), with no audio device needed.
-Facts ProbeWav(const std::string& bytes, const std::string& name) {
-    if (!RiffChunksFit(bytes)) throw std::runtime_error("AudioClip: \"" + name + "\" is not a readable WAV file (a chunk runs past the end of the file)");
-    SDL_AudioSpec wav{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length))
-        throw std::runtime_error("AudioClip: \"" + name + "\" is not a readable WAV file (" + SDL_GetError() + ")");
-    SDL_FreeWAV(buffer);
-    const int frameBytes = (SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
-    if (frameBytes <= 0 || wav.freq <= 0) throw std::runtime_error("AudioClip: \"" + name + "\" has no samples");
-    const int64_t samples = length / static_cast<Uint32>(frameBytes);
-    if (samples == 0) throw std::runtime_error("AudioClip: \"" + name + "\" has no samples");
-    return {wav.freq, wav.channels, samples};
 }
 
 // libvorbisfile reads the encoded bytes in place.
@@ -111,15 +90,13 @@ Facts ProbeVorbis(const std::string& bytes, const std::string& name) {
 }
 }  // namespace
 
-AudioClip::~AudioClip() {
-    if (m_Chunk) AudioSystem::ReleaseChunk(m_Chunk);
-}
-
 std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string bytes, const std::string& name) {
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) throw std::runtime_error("AudioClip: \"" + name + "\" is too large");
     Facts facts;
-    if (StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WAVE")) facts = ProbeWav(bytes, name);
-    else if (StartsWith(bytes, 0, "OggS")) facts = ProbeVorbis(bytes, name);
+    if (StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WAVE")) {
+        if (!RiffChunksFit(bytes)) throw std::runtime_error("AudioClip: \"" + name + "\" is not a readable WAV file (a chunk runs past the end of the file)");
+        facts = detail::ProbeWav(bytes, name);
+    } else if (StartsWith(bytes, 0, "OggS")) facts = ProbeVorbis(bytes, name);
     else throw std::runtime_error("AudioClip: \"" + name + "\" is neither a WAV nor an Ogg Vorbis file");
 
     std::shared_ptr<AudioClip> clip(new AudioClip());
@@ -142,14 +119,6 @@ AssetLoader AudioClip::Loader() {
                 clip->SetName(f.name());
                 return clip;
             }};
-}
-
-Mix_Chunk* AudioClip::DecodedChunk() {
-    if (m_Chunk || m_DecodeTried) return m_Chunk;
-    m_DecodeTried = true;
-    m_Chunk = AudioSystem::DecodeChunk(m_Encoded.data(), m_Encoded.size());
-    if (!m_Chunk) Debug::LogError("AudioClip: \"" + name() + "\" cannot be decoded for the mixer (" + SDL_GetError() + "); it plays silently.");
-    return m_Chunk;
 }
 
 }  // namespace Engine

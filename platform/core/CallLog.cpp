@@ -2,6 +2,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/File.h"
 #include "platform/core/Log.h"
+#include "platform/core/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,7 +40,7 @@ struct CallLog::Impl {
     std::string pendingFolder;               // where the pending lines go
     uint64_t appended = 0, done = 0;         // batches handed over and written
     bool stopping = false;
-    std::thread writer;
+    std::thread writer;                      // none where the platform runs no worker threads
 
     std::string error;                       // a failure to say on the calling thread (empty: none)
     std::atomic<bool> hasError{false};
@@ -62,6 +63,15 @@ struct CallLog::Impl {
             done = upTo;
             written.notify_all();
         }
+    }
+
+    // Without a writer thread: the pending lines now, on the calling thread.
+    void WritePendingHere() {
+        if (pending.empty()) return;
+        batch.swap(pending);
+        Write(pendingFolder + "/" + fileName);
+        batch.clear();
+        done = appended;
     }
 
     void Write(const std::string& path) {
@@ -107,7 +117,7 @@ CallLog::CallLog(std::string fileName, std::string what) : m(std::make_unique<Im
     m->what = std::move(what);
     m->pending.reserve(kBatchReserve);
     m->batch.reserve(kBatchReserve);
-    m->writer = std::thread([impl = m.get()] { impl->Run(); });
+    if (WorkerThreads::available()) m->writer = std::thread([impl = m.get()] { impl->Run(); });
     std::lock_guard<std::mutex> guard(LogsLock());
     Logs().push_back(this);
 }
@@ -122,7 +132,8 @@ CallLog::~CallLog() {
         m->stopping = true;
     }
     m->wake.notify_one();
-    m->writer.join();   // the writer empties the pending lines first
+    if (m->writer.joinable()) m->writer.join();   // the writer empties the pending lines first
+    else m->WritePendingHere();
 }
 
 void CallLog::Append(std::string_view line) {
@@ -138,10 +149,12 @@ void CallLog::Append(std::string_view line) {
         ++m->appended;
     }
     m->wake.notify_one();
+    if (!m->writer.joinable()) m->WritePendingHere();
     m->SayError();
 }
 
 void CallLog::Flush() {
+    if (!m->writer.joinable()) m->WritePendingHere();
     {
         std::unique_lock<std::mutex> guard(m->lock);
         const uint64_t upTo = m->appended;

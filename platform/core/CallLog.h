@@ -1,7 +1,8 @@
 // A JSON-lines record of the calls a desktop stand-in receives (the ad network, the phone
 // plug-in), in a file of the persistent data folder. The caller hands over complete lines
 // (JsonWriter builds them without allocating); a thread of the log's own writes them in batches,
-// so the calling thread only copies the line. Every line reaches the file whole. Pending lines are
+// so the calling thread only copies the line (where the platform runs no worker threads, the
+// appending thread writes each line itself). Every line reaches the file whole. Pending lines are
 // written at once by Flush and FlushAll (the points a crash must not lose, and the tests), and
 // when the log is destroyed.
 //

@@ -90,7 +90,7 @@ void ResumeAt(size_t index) {
     RunnerState& s = Runner();
     Running& r = s.list[index];
     if (!r.live || r.resuming) return;
-    const Coroutine::Handle h = r.handle;
+    Coroutine::Handle h = r.handle;
     const uint64_t id = r.id, parent = r.parent;
     r.resuming = true;
     const uint64_t outer = std::exchange(s.current, id);

@@ -9,7 +9,8 @@ namespace Engine {
 
 namespace {
 struct IdHash {
-    size_t operator()(const ObjectId& id) const { return (static_cast<size_t>(id.generation) << 32) ^ id.index; }
+    // In 64 bits whatever size_t is: a 32-bit size_t keeps the low half (shifting it by 32 is undefined).
+    size_t operator()(const ObjectId& id) const { return static_cast<size_t>((static_cast<uint64_t>(id.generation) << 32) ^ id.index); }
 };
 using RemapTable = std::unordered_map<ObjectId, ObjectId, IdHash>;
 

@@ -2,6 +2,7 @@
 #include "platform/gui/GUILayout.h"
 #include "platform/gui/RichText.h"
 #include "platform/gui/detail/GUIFonts.h"
+#include "platform/gui/detail/GUIWindow.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/FrameLoop.h"
@@ -17,7 +18,6 @@
 #include <imgui_internal.h>   // GetContentRegionMaxAbs, ImTextCharFromUtf8
 #include <imgui_stdlib.h>
 #include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <array>
@@ -120,7 +120,7 @@ void DetachBackends() {
     GUIState& s = S();
     if (!s.attachedHost) return;
     ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
+    detail::DetachGUIWindow();
     s.attachedHost = nullptr;
 }
 
@@ -132,10 +132,9 @@ bool AttachBackends() {
     if (!draws) return false;
     if (s.attachedHost == host) return true;
     DetachBackends();
-    if (!ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(host->sdlWindow()), host->glContext()))
-        return false;
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        ImGui_ImplSDL2_Shutdown();
+    if (!detail::AttachGUIWindow(*host)) return false;
+    if (!ImGui_ImplOpenGL3_Init(detail::kGUIShadingLanguage)) {
+        detail::DetachGUIWindow();
         Debug::LogWarning("The immediate-mode GUI could not set up its OpenGL renderer; it runs without drawing.");
         return false;
     }
@@ -383,7 +382,7 @@ void GUISystem::RunPass() {
     s.fonts.RebuildIfNeeded(draws);
     if (draws) {
         ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();     // cursor and clipboard; the input below replaces its mouse
+        detail::NewGUIWindowFrame();
     }
     ImGuiIO& io = ImGui::GetIO();
     FeedInput(io);

@@ -1,6 +1,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Mathf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtx/quaternion.hpp>
 

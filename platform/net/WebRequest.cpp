@@ -35,11 +35,6 @@ CURLM* Multi() {
     return p.multi;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
-}
-
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -83,57 +78,6 @@ WebRequest::WebRequest(Method method, std::string url, std::string body, bool im
     : m_Method(method), m_Url(std::move(url)), m_Body(std::move(body)), m_Image(image) {}
 
 WebRequest::~WebRequest() = default;
-
-std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
-    return std::shared_ptr<WebRequest>(new WebRequest(Method::Get, std::move(url), {}, false));
-}
-
-std::shared_ptr<WebRequest> WebRequest::Put(std::string url, std::string body) {
-    return std::shared_ptr<WebRequest>(new WebRequest(Method::Put, std::move(url), std::move(body), false));
-}
-
-std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string formData) {
-    return std::shared_ptr<WebRequest>(new WebRequest(Method::Post, std::move(url), std::move(formData), false));
-}
-
-std::shared_ptr<WebRequest> WebRequest::Post(std::string url, const std::vector<Field>& form) {
-    std::string data;
-    for (const auto& [name, value] : form) {
-        if (!data.empty()) data += '&';
-        data += Escape(name) + '=' + Escape(value);
-    }
-    return Post(std::move(url), std::move(data));
-}
-
-std::shared_ptr<WebRequest> WebRequest::GetTexture(std::string url) {
-    return std::shared_ptr<WebRequest>(new WebRequest(Method::Get, std::move(url), {}, true));
-}
-
-const char* WebRequest::methodName() const {
-    switch (m_Method) {
-        case Method::Put: return "PUT";
-        case Method::Post: return "POST";
-        case Method::Get: break;
-    }
-    return "GET";
-}
-
-void WebRequest::SetRequestHeader(std::string name, std::string value) {
-    for (auto& [n, v] : m_RequestHeaders) {
-        if (SameName(n, name)) { v = std::move(value); return; }
-    }
-    m_RequestHeaders.emplace_back(std::move(name), std::move(value));
-}
-
-std::string WebRequest::GetRequestHeader(std::string_view name) const {
-    for (const auto& [n, v] : m_RequestHeaders) if (SameName(n, name)) return v;
-    return {};
-}
-
-std::string WebRequest::GetResponseHeader(std::string_view name) const {
-    for (const auto& [n, v] : m_ResponseHeaders) if (SameName(n, name)) return v;
-    return {};
-}
 
 // Room for the whole body at its first bytes when its length is announced (a cached 10 MB file
 // grows its buffer once, not twenty times); an announced length past the cap is not trusted. A body
@@ -249,14 +193,6 @@ void WebRequest::Complete(int curlResult) {
     }
     m_Transfer.reset();
     Finish();
-}
-
-void WebRequest::DecodeTexture() {
-    try {
-        m_Texture = Texture::LoadFromMemory(m_Bytes.data(), m_Bytes.size(), m_Url);
-    } catch (const std::exception& e) {
-        m_Error = e.what();
-    }
 }
 
 void WebRequest::Dispose() {

@@ -14,7 +14,7 @@ namespace Engine::detail {
 namespace {
 
 // Every block starts with a header; what Bullet gets follows it, 16-aligned like Bullet asks.
-struct Header {
+struct alignas(16) Header {
     void* base;          // what operator new returned
     uint32_t sizeClass;  // kDirect: not kept when freed
     uint32_t unused;

@@ -1,6 +1,7 @@
 #include "platform/ui/Font.h"
 #include "platform/core/File.h"
 #include "platform/core/Log.h"
+#include "platform/ui/FontFetch.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/detail/UIAtlas.h"
 
@@ -47,7 +48,8 @@ std::shared_ptr<Font> Font::Default() {
     try {
         if (!primary.empty()) {
             font = Load(primary);
-            if (!fallback.empty()) font->AddFallbackFile(fallback);
+            // Not installed: looked for again when a text first needs it (where the platform fetches it).
+            font->AddFallbackFile(fallback);
         } else if (!fallback.empty()) {
             font = Load(fallback);
         }
@@ -75,6 +77,13 @@ int Font::GlyphIndex(char32_t c) const { return stbtt_FindGlyphIndex(m_Info.get(
 
 Font* Font::FallbackFor(char32_t c) {
     for (Fallback& f : m_Fallbacks) {
+        if (!f.tried && f.path.empty()) {   // the fallback face, not found at start
+            const std::string& name = FontLibrary::fallbackFontFile();
+            if (FontFetch::Pending(name)) continue;   // on its way: the next glyph that needs it asks again
+            f.path = FontLibrary::Find(name);
+            if (f.path.empty() && FontFetch::Start(name)) continue;
+            if (f.path.empty()) f.tried = true;      // not to be had
+        }
         if (!f.tried) {
             f.tried = true;
             try {

@@ -7,7 +7,7 @@
 #include "platform/render/gl/GLTargets.h"
 #include "platform/render/gl/GLWarmUp.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GLApi.h"
 
 #include <algorithm>
 #include <string>
@@ -17,8 +17,7 @@ namespace Engine {
 namespace {
 
 bool IsSoftwareRenderer() {
-    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = r ? r : "";
+    const std::string renderer = GLApi::RendererName();
     for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
         if (renderer.find(name) != std::string::npos) return true;
     return false;
@@ -50,7 +49,8 @@ struct GLBackend::Impl {
     void WaitForSlot() {
         GLsync& fence = frameDone[slot];
         if (!fence) return;
-        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        // WebGL may not block: the browser paces its frames itself, and the wait only asks.
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GLApi::kBlockingWaits ? GL_TIMEOUT_IGNORED : 0);
         glDeleteSync(fence);
         fence = nullptr;
     }
@@ -146,15 +146,15 @@ GraphicsDeviceInfo GLBackend::deviceInfo() const {
         return std::string(s ? s : "");
     };
     GraphicsDeviceInfo info;
-    info.name = text(GL_RENDERER);
+    info.name = GLApi::RendererName();
     info.vendor = text(GL_VENDOR);
     info.version = "OpenGL " + text(GL_VERSION);
     // Dedicated memory where the driver tells it (NVIDIA, AMD); software renderers have none.
     GLint kb[4] = {0, 0, 0, 0};
-    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+    if (GLApi::HasExtension("GL_NVX_gpu_memory_info")) {
         glGetIntegerv(0x9047 /* GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX */, kb);
         info.memoryMB = kb[0] / 1024;
-    } else if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+    } else if (GLApi::HasExtension("GL_ATI_meminfo")) {
         glGetIntegerv(0x87FC /* TEXTURE_FREE_MEMORY_ATI */, kb);
         info.memoryMB = kb[0] / 1024;
     }

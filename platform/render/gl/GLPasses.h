@@ -5,7 +5,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/gl/GLStreamBuffer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GLApi.h"
 
 #include <bitset>
 #include <cstdint>

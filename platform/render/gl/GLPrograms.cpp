@@ -16,7 +16,7 @@ namespace Engine {
 namespace {
 
 // Whether the driver can hand out and take back linked programs.
-bool ProgramBinariesAvailable() { return epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"); }
+bool ProgramBinariesAvailable() { return GLApi::ProgramBinaries(); }
 
 GLuint Compile(GLenum kind, const char* source, const char* name) {
     const GLuint shader = glCreateShader(kind);

@@ -5,7 +5,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GLApi.h"
 
 #include <string>
 

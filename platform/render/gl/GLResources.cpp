@@ -52,9 +52,13 @@ GLMeshSlot& GLResources::MeshOf(Mesh& m) {
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+        // The instance stream is bound at each batched draw; until then the instance attributes
+        // point into the mesh's own buffer, so no enabled array is without one (WebGL refuses a
+        // draw of a mesh that is never batched, the water's, otherwise).
         for (GLuint a = 4; a <= 8; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
         glBindVertexArray(0);

@@ -6,7 +6,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GLApi.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 // frame wrote before).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GLApi.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "platform/math/Color.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GLApi.h"
 
 #include <vector>
 

@@ -1,8 +1,7 @@
 #include "platform/render/gl/Shaders.h"
+#include "platform/render/gl/GLApi.h"   // BH_GLSL_HEADER
 
 namespace Engine::GLShaders {
-
-#define BH_GLSL_HEADER "#version 330 core\n"
 
 // Fog by distance from the camera. uFog: x mode (0 none, 1 linear, 2 exp, 3 exp²), y start, z end, w density.
 #define BH_GLSL_FOG                                                                  \

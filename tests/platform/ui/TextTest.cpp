@@ -174,6 +174,28 @@ TEST_F(TextTest, LoadingReportsWhatIsWrong) {
     EXPECT_THROW(Font::Load(FontLibrary::Find(FontLibrary::fallbackFontFile()), 99), std::runtime_error);   // no such face
 }
 
+// A fallback face that was not to be found at start is looked for when a glyph first needs it
+// (the page fetches it then), and a text that needs nothing of it never looks.
+TEST_F(TextTest, AFallbackFaceMissingAtStartIsLookedForAtFirstNeed) {
+    namespace fs = std::filesystem;
+    const std::shared_ptr<Font> font = Font::Load(FontLibrary::Find("DejaVuSans-Bold.ttf"));
+    const fs::path empty = fs::path(testing::TempDir()) / "bh-no-fonts";
+    fs::create_directories(empty);
+    FontLibrary::SetSearchPaths({empty.string()});
+    font->AddFallbackFile("");   // as Font::Default does when the face is not there
+    FontLibrary::ResetSearchPaths();   // it is there now
+    EXPECT_TRUE(font->HasCharacter(U'A'));
+    EXPECT_TRUE(font->HasCharacter(U'中'));
+    EXPECT_NE(font->GetGlyph(U'中', 32).face, font.get());
+
+    const std::shared_ptr<Font> missing = Font::Load(FontLibrary::Find("DejaVuSans-Bold.ttf"));
+    FontLibrary::SetSearchPaths({empty.string()});
+    missing->AddFallbackFile("");
+    EXPECT_FALSE(missing->HasCharacter(U'中'));   // on the desktop nothing fetches it: looked for once
+    FontLibrary::ResetSearchPaths();
+    EXPECT_FALSE(missing->HasCharacter(U'中'));
+}
+
 TEST_F(TextTest, FontsAreFoundThroughTheSearchList) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(testing::TempDir()) / "bh-fonts" / "nested";
