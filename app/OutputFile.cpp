@@ -2,11 +2,11 @@
 #include "platform/core/File.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace App {
@@ -38,11 +38,12 @@ void CheckWritable(const std::string& path) {
         if (::access(path.c_str(), W_OK) != 0) throw std::system_error(errno, std::generic_category(), "cannot write \"" + path + "\"");
         return;
     }
-    const std::string temporary = path + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) throw std::system_error(errno, std::generic_category(), "cannot write \"" + path + "\"");
-    std::fclose(f);
-    std::remove(temporary.c_str());
+    // A name no file beside it has, as the writes themselves take (a user's "r.json.part" stays).
+    std::string temporary = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write \"" + path + "\"");
+    ::close(fd);
+    ::unlink(temporary.c_str());
 }
 
 }  // namespace App

@@ -1,6 +1,7 @@
 #include "platform/core/File.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -35,6 +36,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 std::error_code Errno(int e) { return {e, std::generic_category()}; }
+
+// The program's standard output or error when `target` is the file behind it (a path such as
+// /dev/stdout names it anew), else -1.
+int OwnStream(const struct stat& target) {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat stream {};
+        if (::fstat(fd, &stream) == 0 && stream.st_dev == target.st_dev && stream.st_ino == target.st_ino) return fd;
+    }
+    return -1;
+}
 }  // namespace
 
 std::optional<std::vector<unsigned char>> File::Read(const std::string& path) {
@@ -97,6 +108,16 @@ std::error_code File::Write(const std::string& path, std::string_view bytes) {
     if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? Replace(path, bytes) : Errno(errno);
     if (S_ISREG(info.st_mode)) return Replace(path, bytes);
     if (S_ISDIR(info.st_mode)) return Errno(EISDIR);
+    // Our own output named by a path (/dev/stdout): through the stream itself, after what it holds
+    // and at its place. Opened anew, a file behind it (`> out`, `>> log`) would be truncated and
+    // written from its start, over the program's other output.
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0) {
+        if (const int stream = OwnStream(target); stream >= 0) {
+            std::fflush(stream == STDOUT_FILENO ? stdout : stderr);   // what the program printed goes first
+            return WriteAll(stream, bytes) ? std::error_code() : Errno(errno);
+        }
+    }
     // A link (to a file, to /proc/self/fd/1...), a device, a pipe: written through, never replaced.
     int fd;
     do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -25,7 +25,9 @@ public:
     // Puts `bytes` at `path`, an output a user named (a report, a screenshot): a regular file, or a
     // missing path, is replaced whole as Replace does; anything else there (a symbolic link, a
     // device such as /dev/null or /dev/stdout, a pipe) is written through in place, never replaced
-    // by a file. Every byte must go: a short write (a full disk) is an error like any other.
+    // by a file; a path naming the program's own standard output or error (/dev/stdout) goes
+    // through that stream, after what it holds. Every byte must go: a short write (a full disk) is
+    // an error like any other.
     static std::error_code Write(const std::string& path, std::string_view bytes);
 
     // Appends `bytes` to the file at `path` (created if absent) with one write of the whole record

@@ -172,5 +172,34 @@ TEST(HostileRunTest, OutputsThatAreNoRegularFileStayAndAFailedWriteFailsTheRun) 
     EXPECT_TRUE(fs::is_character_file("/dev/full") || !fs::exists("/dev/full"));
 }
 
+TEST(HostileRunTest, AReportToStandardOutputGoesWhereItsOtherOutputGoes) {
+    ProgramRun run;
+    const std::string log = run.File("runs.log");
+    run.Write("runs.log", "an earlier run\n");
+    for (const std::string redirect : {" >> ", " > "}) {
+        const CommandResult r = RunCommand(run.Command("--headless --frames 5 --report /dev/stdout") + redirect + log);
+        ASSERT_EQ(r.exitCode, 0) << redirect << r.output;
+        const std::string text = run.Read("runs.log");
+        const std::string start = redirect == " >> " ? "an earlier run\n{" : "{";
+        EXPECT_EQ(text.compare(0, start.size(), start), 0) << redirect << ": what was there is kept, the report follows\n" << text;
+        // The reports one after the other, as a pipe gets them, then the program's last line.
+        const size_t seed = text.rfind("\"seed\"");
+        ASSERT_NE(seed, std::string::npos) << text;
+        EXPECT_EQ(Count(text, "\"seed\""), Count(text, "\"allocations\"")) << text;
+        EXPECT_NE(text.find("\n}\nbridgeherd: ran 5 frames headless", seed), std::string::npos) << text;
+    }
+}
+
+TEST(HostileRunTest, OutputsLeaveTheFilesBesideThemAlone) {
+    ProgramRun run;
+    for (const char* beside : {"r.json.part", "level.json.part", "shot.png.part"}) run.Write(beside, "mine\n");
+    EXPECT_EQ(run.Run("--offscreen --frames 3 --report " + run.File("r.json") + " --dump-level " + run.File("level.json") +
+                      " --screenshot " + run.File("shot.png")),
+              0)
+        << run.output;
+    for (const char* beside : {"r.json.part", "level.json.part", "shot.png.part"}) EXPECT_EQ(run.Read(beside), "mine\n") << beside;
+    EXPECT_TRUE(fs::exists(run.File("shot.png")));
+}
+
 }  // namespace
 }  // namespace Testing

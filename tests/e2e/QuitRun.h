@@ -26,8 +26,9 @@ struct QuitRun {
     nlohmann::json prefs;
 };
 
-// The exit bound: the half second; under a sanitizer the process exit alone (the leak
-// check walks the heap) takes longer, so there the bound only catches a hang.
+// The exit bound: a quit request ends the program within half a second; under a sanitizer the
+// process exit alone (the leak check walks the heap) takes longer, so there the bound only catches
+// a hang.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kQuitSeconds = 5.0;
 #else

@@ -215,7 +215,7 @@ MessageServer::~MessageServer() { Stop(); }
 
 void MessageServer::Start() {
     const auto address = asio::ip::make_address(m->options.host);
-    if (!address.is_loopback()) throw std::invalid_argument("netserver: only loopback addresses (127.0.0.1, ::1) are served");
+    if (!address.is_loopback()) throw std::invalid_argument("only loopback addresses (127.0.0.1, ::1) are served");
     const tcp::endpoint at(address, m->options.port);
     m->acceptor.open(at.protocol());
     m->acceptor.set_option(tcp::acceptor::reuse_address(true));
@@ -269,7 +269,7 @@ void MessageServer::AddRule(Options& options, const std::string& text) {
         }
         options.rules[id].push_back(rule);
     } catch (const std::logic_error&) {
-        throw std::invalid_argument("netserver: a rule is ID, ID=REPLY, ID=REPLY:empty or b:ID with identifiers from 1 to 32767, not \"" + text + "\"");
+        throw std::invalid_argument("a rule is ID, ID=REPLY, ID=REPLY:empty or b:ID with identifiers from 1 to 32767, not \"" + text + "\"");
     }
 }
 

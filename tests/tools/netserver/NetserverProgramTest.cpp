@@ -24,6 +24,7 @@ TEST(NetserverProgram, ValuesOutOfRangeAreRefusedWithTheirOption) {
         {server + " --idle inf", "--idle: expected seconds from 0 to 31536000, got \"inf\""},
         {server + " --max-clients 0", "--max-clients: expected a whole number from 1 to 100000, got \"0\""},
         {server + " --max-frame 10MB", "--max-frame: expected a whole number from 0 to 2147483647, got \"10MB\""},
+        {server + " --host 10.1.2.3", "netserver: only loopback addresses (127.0.0.1, ::1) are served\n"},
         {probe + " --host 127.0.0.1 --port 70000", "--port: expected a whole number from 1 to 65535, got \"70000\""},
         {probe + " --host 127.0.0.1 --port 1 --timeout nan", "--timeout: expected seconds from 0 to 86400, got \"nan\""},
     };
@@ -32,6 +33,7 @@ TEST(NetserverProgram, ValuesOutOfRangeAreRefusedWithTheirOption) {
         const Testing::CommandResult run = Testing::RunCommand("timeout 10 " + c.command + " --for 1 2>&1");
         EXPECT_EQ(run.exitCode, 2) << c.command << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.command << "\n" << run.output;
+        EXPECT_EQ(run.output.find("netserver: netserver:"), std::string::npos) << c.command << ": the program named twice\n" << run.output;
     }
 }
 
