@@ -67,21 +67,36 @@ for (let i = 0; i < 5; ++i) {
 console.log(`first frame: browser navigation to first drawn frame ${median(browserFirst).toFixed(0)} ms (median of 5), ` +
             `desktop offscreen start to first present ${median(desktopFirst)} ms: ${ratio(median(browserFirst), median(desktopFirst))}`);
 
-// Level 45 with the built-in player, the same seed and step in both.
+// Level 45 with the built-in player, the same seed and step in both, played twice on each side:
+// once as a player runs it (the simulation's time per frame, and whole frames: in the browser the
+// animation frames' pace), and once with BH_MEASURE_FRAME_WORK=1, where each frame waits until its
+// drawing is done and is timed from its start to its end (the frame's own work, GPU included).
 const levelArgs = { seed: "45", "fixed-dt": "0.0166667", level: "45", autoplay: "perfect", levels: "1" };
-const context = await uncapped.newContext({ viewport: { width: 540, height: 960 } });
-const page = await context.newPage();
-await page.goto(base + "?" + new URLSearchParams(levelArgs).toString());
-await page.waitForFunction(() => window.bridgeherd && bridgeherd.ended, null, { timeout: 900000, polling: 500 });
-const web = await page.evaluate(() => bridgeherd.report());
-await context.close();
-const dir = mkdtempSync(path.join(tmpdir(), "bh-bench-"));
-execFileSync(desktop, ["--offscreen", "--data-dir", path.join(dir, "data"), "--report", path.join(dir, "r.json"),
-                       ...Object.entries(levelArgs).map(([k, v]) => `--${k}=${v}`)]);
-const desk = JSON.parse(readFileSync(path.join(dir, "r.json"), "utf8"));
-for (const [key, what] of [["frameMs", "whole frame"], ["frameCpuMs", "simulation"]])
-  console.log(`level 45 ${what} (${key}) median ${web[key].median.toFixed(2)} ms, p99 ${web[key].p99.toFixed(2)} ms in the browser; ` +
-              `desktop offscreen ${desk[key].median.toFixed(2)} ms, p99 ${desk[key].p99.toFixed(2)} ms: ${ratio(web[key].median, desk[key].median)}`);
+async function browserLevel(environment) {
+  const context = await uncapped.newContext({ viewport: { width: 540, height: 960 } });
+  const page = await context.newPage();
+  await page.addInitScript((environment) => { window.bridgeherdEnvironment = environment; }, environment);
+  await page.goto(base + "?" + new URLSearchParams(levelArgs).toString());
+  await page.waitForFunction(() => window.bridgeherd && bridgeherd.ended, null, { timeout: 900000, polling: 500 });
+  const report = await page.evaluate(() => bridgeherd.report());
+  await context.close();
+  return report;
+}
+function desktopLevel(environment) {
+  const dir = mkdtempSync(path.join(tmpdir(), "bh-bench-"));
+  execFileSync(desktop, ["--offscreen", "--data-dir", path.join(dir, "data"), "--report", path.join(dir, "r.json"),
+                         ...Object.entries(levelArgs).map(([k, v]) => `--${k}=${v}`)], { env: { ...process.env, ...environment } });
+  return JSON.parse(readFileSync(path.join(dir, "r.json"), "utf8"));
+}
+const measuring = { BH_MEASURE_FRAME_WORK: "1" };
+const web = await browserLevel({}), desk = desktopLevel({});
+const webWork = await browserLevel(measuring), deskWork = desktopLevel(measuring);
+const line = (what, key, w, d) =>
+  console.log(`level 45 ${what} (${key}) median ${w[key].median.toFixed(2)} ms, mean ${w[key].mean.toFixed(2)} ms, p99 ${w[key].p99.toFixed(2)} ms in the browser; ` +
+              `desktop offscreen ${d[key].median.toFixed(2)} ms, mean ${d[key].mean.toFixed(2)} ms, p99 ${d[key].p99.toFixed(2)} ms: ${ratio(w[key].median, d[key].median)}`);
+line("simulation", "frameCpuMs", web, desk);
+line("frame's own work, drawing finished", "frameWorkMs", webWork, deskWork);
+line("whole frame (browser: the animation frames' pace; desktop: unpaced, drawing overlapped)", "frameMs", web, desk);
 console.log(`level 45: ${web.frames} frames in the browser, ${desk.frames} on the desktop; won ${web.levels[0].won} / ${desk.levels[0].won}`);
 await browser.close();
 await uncapped.close();
