@@ -5,7 +5,8 @@
 //   3. level-45 autoplay frame time in the browser (baseline: the desktop offscreen build, same level,
 //      seed and step).
 //
-//   node bench/web/web-bench.mjs        (after scripts/web build and the release build)
+//   node bench/web/web-bench.mjs        (after scripts/web build and the release build; BH_WEB_ROOT and
+//                                        BH_DESKTOP_PROGRAM name other builds of the page and the program)
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { tmpdir, loadavg } from "node:os";
@@ -16,8 +17,8 @@ import { chromium } from "../../tests/web/node_modules/playwright-core/index.mjs
 import { serve } from "../../tools/web/serve.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const pageRoot = path.join(root, "build/web");
-const desktop = path.join(root, "build/release/app/bridgeherd");
+const pageRoot = process.env.BH_WEB_ROOT || path.join(root, "build/web");
+const desktop = process.env.BH_DESKTOP_PROGRAM || path.join(root, "build/release/app/bridgeherd");
 const mb = (bytes) => (bytes / 1048576).toFixed(2) + " MB";
 const ratio = (x, base) => (x / base).toFixed(2) + "×";
 console.log(`load average ${loadavg().map((l) => l.toFixed(1)).join(" ")} on ${execFileSync("nproc").toString().trim()} cores`);
