@@ -39,7 +39,8 @@ const cjk = readFileSync(path.join(pageRoot, "fonts/wqy-microhei.ttc"));
 console.log(`  the CJK face, fetched only when a text needs it: ${mb(cjk.length)}, gzip ${mb(gzipSync(cjk, { level: 9 }).length)}`);
 
 // --- 2 and 3 in the browser ----------------------------------------------------------------------
-const server = await serve({ root: pageRoot, port: 0 });
+// Cross-origin isolated, so the page's clock times sub-millisecond spans (else it counts in 0.1 ms).
+const server = await serve({ root: pageRoot, port: 0, isolated: true });
 const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium",
   args: ["--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"] });
@@ -79,8 +80,9 @@ async function browserLevel(environment) {
   await page.addInitScript((environment) => { window.bridgeherdEnvironment = environment; }, environment);
   await page.goto(base + "?" + new URLSearchParams(levelArgs).toString());
   await page.waitForFunction(() => window.bridgeherd && bridgeherd.ended, null, { timeout: 900000, polling: 500 });
-  const report = await page.evaluate(() => bridgeherd.report());
+  const [report, isolated] = await page.evaluate(() => [bridgeherd.report(), crossOriginIsolated]);
   await context.close();
+  if (!isolated) console.log("  (the page was not cross-origin isolated: its clock counts in 0.1 ms)");
   return report;
 }
 function desktopLevel(environment) {
@@ -92,12 +94,16 @@ function desktopLevel(environment) {
 const measuring = { BH_MEASURE_FRAME_WORK: "1" };
 const web = await browserLevel({}), desk = desktopLevel({});
 const webWork = await browserLevel(measuring), deskWork = desktopLevel(measuring);
-const line = (what, key, w, d) =>
-  console.log(`level 45 ${what} (${key}) median ${w[key].median.toFixed(2)} ms, mean ${w[key].mean.toFixed(2)} ms, p99 ${w[key].p99.toFixed(2)} ms in the browser; ` +
-              `desktop offscreen ${d[key].median.toFixed(2)} ms, mean ${d[key].mean.toFixed(2)} ms, p99 ${d[key].p99.toFixed(2)} ms: ${ratio(w[key].median, d[key].median)}`);
+const figures = (f) => `median ${f.median.toFixed(3)} ms, mean ${f.mean.toFixed(3)} ms, p99 ${f.p99.toFixed(2)} ms`;
+const line = (what, key, w, d, by = "median") =>
+  console.log(`level 45 ${what} (${key}): browser ${figures(w[key])}; desktop offscreen ${figures(d[key])}: ` +
+              `${ratio(w[key][by], d[key][by])} by the ${by}`);
 line("simulation", "frameCpuMs", web, desk);
 line("frame's own work, drawing finished", "frameWorkMs", webWork, deskWork);
-line("whole frame (browser: the animation frames' pace; desktop: unpaced, drawing overlapped)", "frameMs", web, desk);
+// Unpaced, the browser runs animation frames back to back while the GPU process takes the drawing
+// in and waits only when its queue is full: their median is a frame that did not wait, their mean
+// the pace the GPU keeps.
+line("whole frame (browser: animation frames; desktop: unpaced, two frames in flight)", "frameMs", web, desk, "mean");
 console.log(`level 45: ${web.frames} frames in the browser, ${desk.frames} on the desktop; won ${web.levels[0].won} / ${desk.levels[0].won}`);
 await browser.close();
 await uncapped.close();
