@@ -2,6 +2,10 @@
 
 #include "platform/core/FrameLoop.h"
 #include "platform/core/HeapCount.h"
+#include "platform/render/Graphics.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace App {
 
@@ -15,6 +19,8 @@ uint64_t Nanoseconds(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 FrameClock::FrameClock() {
+    const char* measure = std::getenv("BH_MEASURE_FRAME_WORK");
+    m_MeasureWork = measure && std::strcmp(measure, "1") == 0;
     m_Hooks[0] = FrameLoop::AddHook(FrameStage::Input, Delegate<void()>(this, &FrameClock::FrameStart), HookOrder::First);
     m_Hooks[1] = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(this, &FrameClock::RenderStart), HookOrder::First);
     m_Hooks[2] = FrameLoop::AddHook(FrameStage::Render, Delegate<void()>(this, &FrameClock::RenderEnd), HookOrder::Last);
@@ -41,12 +47,17 @@ void FrameClock::FrameStart() {
 
 void FrameClock::RenderStart() { m_RenderStart = Clock::now(); }
 
-void FrameClock::RenderEnd() { m_Render += Clock::now() - m_RenderStart; }
+void FrameClock::RenderEnd() {
+    if (m_MeasureWork) Graphics::Finish();
+    m_Render += Clock::now() - m_RenderStart;
+}
 
 void FrameClock::FrameEnd() {
     if (!m_InFrame) return;
     m_InFrame = false;
-    m_Ns.Add(Nanoseconds(Clock::now() - m_Start - m_Render));
+    const Clock::time_point now = Clock::now();
+    m_Ns.Add(Nanoseconds(now - m_Start - m_Render));
+    if (m_MeasureWork) m_WorkNs.Add(Nanoseconds(now - m_Start));
     if (m_Frame >= m_AllocationsFrom) m_Allocations.Add(HeapCount::thread() - m_AllocationsAtStart);
 }
 
@@ -64,6 +75,8 @@ FrameClock::Figures FrameClock::figures() const { return Of(m_Ns); }
 FrameClock::Figures FrameClock::wholeFrames() const { return Of(m_WholeNs); }
 
 FrameClock::Figures FrameClock::levelFrames() const { return Of(m_LevelNs); }
+
+FrameClock::Figures FrameClock::frameWork() const { return Of(m_WorkNs); }
 
 FrameClock::Figures FrameClock::Of(const Histogram& ns) {
     constexpr double kMs = 1e-6;

@@ -5,6 +5,11 @@
 // frame's input stage to the next one's: drawing, presenting and pacing included) is timed, for the
 // run and for the level that runs. Figures go into fixed-size histograms, so the clock's memory and
 // the cost of reading it stay the same however long the run.
+//
+// With BH_MEASURE_FRAME_WORK=1 in the environment the clock also times each frame's own work: from
+// its input stage to its end, with the render stage waiting until the device has drawn the frame.
+// That is what a frame costs wherever its drawing is paced from outside (a browser's animation
+// frames), and it slows the run a little, so only measurements ask for it.
 #pragma once
 
 #include "app/Histogram.h"
@@ -29,6 +34,8 @@ public:
     Figures figures() const;        // simulation
     Figures wholeFrames() const;    // whole frames
     Figures levelFrames() const;    // whole frames since StartLevel
+    bool measuresFrameWork() const { return m_MeasureWork; }
+    Figures frameWork() const;      // the frames' own work, drawing finished (BH_MEASURE_FRAME_WORK)
     struct Allocations {
         double perFrameMedian = 0;
         uint64_t perFrameMax = 0, total = 0;
@@ -52,6 +59,7 @@ private:
     Clock::duration m_Render{};
     uint64_t m_AllocationsAtStart = 0;
     bool m_InFrame = false;
+    bool m_MeasureWork = false;
     int64_t m_Frame = -1;                    // the frame that runs, counted from the first measured
     int64_t m_LevelFrom = INT64_MAX;         // the first frame of the level's figures
     int64_t m_AllocationsFrom = INT64_MAX;   // the first frame whose allocations count
@@ -59,6 +67,7 @@ private:
     Histogram m_WholeNs;                     // one per frame followed by another
     Histogram m_LevelNs;                     // the same, of the level's frames
     Histogram m_Allocations;                 // one per counted frame
+    Histogram m_WorkNs;                      // one per measured frame, when the frames' own work is measured
     uint64_t m_Hooks[4] = {};
 };
 

@@ -149,10 +149,13 @@ void RunReport::Write() {
     out.Begin().Key("allocations").BeginObject();
     out.Key("perFrameMax").Int(static_cast<int64_t>(a.perFrameMax)).Key("perFrameMedian").Number(a.perFrameMedian);
     out.Key("total").Int(static_cast<int64_t>(a.total)).EndObject();
-    for (const auto& [name, figures] : {std::pair{"frameCpuMs", &f}, std::pair{"frameMs", &w}}) {
-        out.Key(name).BeginObject().Key("max").Number(figures->max).Key("mean").Number(figures->mean);
-        out.Key("median").Number(figures->median).Key("p99").Number(figures->p99).EndObject();
-    }
+    auto figuresOf = [&out](const char* name, const FrameClock::Figures& figures) {
+        out.Key(name).BeginObject().Key("max").Number(figures.max).Key("mean").Number(figures.mean);
+        out.Key("median").Number(figures.median).Key("p99").Number(figures.p99).EndObject();
+    };
+    figuresOf("frameCpuMs", f);
+    figuresOf("frameMs", w);
+    if (m_Clock.measuresFrameWork()) figuresOf("frameWorkMs", m_Clock.frameWork());
     out.Key("frames").Int(Time::frameCount()).Key("gameSeconds").Number(Time::unscaledTime());
     out.Key("levels").BeginArray();
     const std::string_view closed = m_Closed.text().substr(m_ClosedFrom);

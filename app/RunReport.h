@@ -14,7 +14,8 @@
 // seconds later, once the count-up has ended. Seconds are unscaled game seconds (frames × step).
 // "frameCpuMs" times the simulation of each frame, "frameMs" whole frames (drawing, presenting and
 // pacing included, from one frame's start to the next one's); a level's "frameMs" times its own whole
-// frames, so a hitch shows where it happens. "allocations" counts the main thread's heap allocations
+// frames, so a hitch shows where it happens. "frameWorkMs" (only with BH_MEASURE_FRAME_WORK=1, see
+// app/FrameClock.h) times each frame's own work with its drawing finished. "allocations" counts the main thread's heap allocations
 // per frame (malloc, calloc, realloc and operator new alike, so the C libraries' and the GL
 // driver's too: platform/core/HeapCount.h; the span "frameCpuMs" measures, drawing included) over
 // the frames of play: from the frame after the first level's layout on. Medians and p99s come from histograms (to within 0.4 %).

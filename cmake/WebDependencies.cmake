@@ -6,9 +6,11 @@ set(BH_WEB_PREFIXES "" CACHE STRING "Install prefixes of the libraries built for
 list(APPEND CMAKE_FIND_ROOT_PATH ${BH_WEB_PREFIXES})
 list(APPEND CMAKE_PREFIX_PATH ${BH_WEB_PREFIXES})
 
-# One exception model for every file: the engine reports platform errors as C++ exceptions.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# One exception model for every file: the engine reports platform errors as C++ exceptions. The
+# browser's own (WebAssembly exception handling) costs nothing until something throws; emscripten's
+# emulation in JavaScript would route every call that may throw through JavaScript.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # Header-only libraries: one folder of links to them, so the build never sees the machine's own
 # C library headers.

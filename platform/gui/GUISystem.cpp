@@ -425,7 +425,9 @@ void GUISystem::RunPass() {
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     s.vertices = data ? data->TotalVtxCount : 0;
-    if (draws && data) ImGui_ImplOpenGL3_RenderDrawData(data);
+    // Nothing to draw (the overlay hidden) costs nothing: the back end's save and restore of the
+    // GL state would read it back, which in a browser waits for the GPU to catch up.
+    if (draws && data && s.vertices > 0) ImGui_ImplOpenGL3_RenderDrawData(data);
     ++s.passes;
 }
 

@@ -299,6 +299,8 @@ int Graphics::framesRendered() { return S().framesRendered; }
 
 bool Graphics::ReadPixels(std::vector<Color32>& out, int& width, int& height) { return S().backend->ReadPixels(out, width, height); }
 
+void Graphics::Finish() { S().backend->Finish(); }
+
 void Graphics::SaveScreenshot(const std::string& path) {
     std::vector<Color32> pixels;
     int w = 0, h = 0;

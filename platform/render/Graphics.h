@@ -45,6 +45,8 @@ public:
     static int framesRendered();
     // The last frame's pixels, rows bottom to top; false under the null backend.
     static bool ReadPixels(std::vector<Color32>& out, int& width, int& height);
+    // Waits until the device has drawn everything asked of it so far; only measurements need it.
+    static void Finish();
     // PNG of the last frame, written as File::Write does (a device or pipe in place). Throws
     // std::system_error if it cannot be written whole and std::runtime_error if the backend has no
     // pixels (headless).

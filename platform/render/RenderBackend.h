@@ -108,6 +108,8 @@ public:
     // --- Reading back ----------------------------------------------------------------------
     // The last finished frame, rows bottom to top; false when nothing can be read (null backend).
     virtual bool ReadPixels(std::vector<Color32>& out, int& width, int& height) = 0;
+    // Waits until everything asked of the device so far is drawn (measuring what a frame costs).
+    virtual void Finish() {}
 
     // --- Figures -----------------------------------------------------------------------------
     virtual const RenderStats& stats() const = 0;         // of the last frame

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 using nlohmann::json;
@@ -79,12 +80,26 @@ TEST_F(GameRunTest, PerfectPlayerWinsEveryLevelWithCountersThatAgree) {
         EXPECT_GT((*figures)["mean"].get<double>(), 0.0);
         EXPECT_LE((*figures)["mean"].get<double>(), (*figures)["max"].get<double>());
     }
+    EXPECT_FALSE(report.contains("frameWorkMs")) << "only a measuring run times the frames' own work";
     const json& heap = report["allocations"];   // the program counts its own
     EXPECT_LE(heap["perFrameMedian"].get<double>(), heap["perFrameMax"].get<double>());
     EXPECT_LE(heap["perFrameMax"].get<uint64_t>(), heap["total"].get<uint64_t>());
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)   // sanitizers keep their own operator new
     EXPECT_GT(heap["total"].get<uint64_t>(), 0u) << "a run of levels that allocates nothing: the counter is not linked";
 #endif
+}
+
+// BH_MEASURE_FRAME_WORK=1 times each frame from its start to its end, the simulation within it.
+TEST_F(GameRunTest, MeasuringRunTimesTheFramesOwnWork) {
+    ::setenv("BH_MEASURE_FRAME_WORK", "1", 1);
+    const json report = Play("--autoplay=perfect --levels 1 --seed 7");
+    ::unsetenv("BH_MEASURE_FRAME_WORK");
+    ASSERT_TRUE(report.contains("frameWorkMs")) << report.dump();
+    const json& work = report["frameWorkMs"];
+    EXPECT_GE(work["median"].get<double>(), report["frameCpuMs"]["median"].get<double>());
+    EXPECT_GE(work["mean"].get<double>(), report["frameCpuMs"]["mean"].get<double>());
+    EXPECT_LE(work["median"].get<double>(), work["p99"].get<double>());
+    EXPECT_LE(work["p99"].get<double>(), work["max"].get<double>());
 }
 
 // A flawless run saves every animal of every level, the longest ones (43 animals) included: the

@@ -5,6 +5,10 @@
 //
 //   node tools/web/serve.mjs --root build/web [--port 8000] [--host 127.0.0.1]
 //   import { serve } from "./serve.mjs"; const server = await serve({ root, port: 0 });   // port 0: any free one
+//
+// `isolated` adds the cross-origin isolation headers (the page then may load nothing from another
+// origin that does not allow it): the benchmark's clock, performance.now(), is then exact to
+// microseconds rather than to a tenth of a millisecond.
 import { createServer } from "node:http";
 import { createReadStream, promises as fs } from "node:fs";
 import path from "node:path";
@@ -16,10 +20,11 @@ const TYPES = {
   ".css": "text/css; charset=utf-8", ".bundle": "application/octet-stream", ".ttf": "font/ttf", ".ttc": "font/collection",
 };
 
-export function serve({ root, port = 8000, host = "127.0.0.1", log = () => {}, onRequest = () => {} }) {
+export function serve({ root, port = 8000, host = "127.0.0.1", isolated = false, log = () => {}, onRequest = () => {} }) {
   const top = path.resolve(root);
+  const isolation = isolated ? { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" } : {};
   const server = createServer(async (request, response) => {
-    const headers = { "Access-Control-Allow-Origin": "*", "Cache-Control": "no-cache", "X-Content-Type-Options": "nosniff" };
+    const headers = { "Access-Control-Allow-Origin": "*", "Cache-Control": "no-cache", "X-Content-Type-Options": "nosniff", ...isolation };
     if (request.method === "OPTIONS") {
       response.writeHead(204, { ...headers, "Access-Control-Allow-Methods": "GET, HEAD", "Access-Control-Allow-Headers": "*" });
       return response.end();

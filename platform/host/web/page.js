@@ -99,6 +99,9 @@
       if (left === 0) fill.style.width = "100%";
     },
     preRun: [function () {
+      // Variables of the program's environment, given by whoever opens the page before its script
+      // runs (a benchmark's BH_MEASURE_FRAME_WORK).
+      Object.assign(Module.ENV, window.bridgeherdEnvironment || {});
       var FS = Module.FS;
       FS.mkdir(DATA);
       FS.mount(Module.IDBFS, {}, DATA);

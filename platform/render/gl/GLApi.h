@@ -35,6 +35,9 @@ inline bool ProgramBinaries() {
 // GL_RENDERER names only the browser), so a software rasteriser is known as one in both.
 std::string RendererName();
 
+// Returns once the device has drawn everything asked of it so far.
+void Finish();
+
 // A desktop GL extension by name (WebGL has none of these).
 inline bool HasExtension([[maybe_unused]] const char* name) {
 #ifdef __EMSCRIPTEN__

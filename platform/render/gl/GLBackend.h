@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/render/RenderBackend.h"
+#include "platform/render/gl/GLApi.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,7 @@ public:
     void ReleaseMesh(Mesh& mesh) override;
     void ReleaseTexture(Texture& texture) override;
     bool ReadPixels(std::vector<Color32>& out, int& width, int& height) override;
+    void Finish() override { GLApi::Finish(); }
     const RenderStats& stats() const override;
     GraphicsDeviceInfo deviceInfo() const override;
     bool drawsPixels() const override { return true; }

@@ -7,4 +7,6 @@ std::string RendererName() {
     return r ? r : "";
 }
 
+void Finish() { glFinish(); }
+
 }  // namespace Engine::GLApi

@@ -31,4 +31,15 @@ std::string RendererName() {
     return s;
 }
 
+// WebGL's finish only flushes (the browser never blocks on it); a read of one pixel waits for the
+// drawing before it.
+void Finish() {
+    GLint readFramebuffer = 0;
+    unsigned char pixel[4];
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+}
+
 }  // namespace Engine::GLApi
